@@ -1,0 +1,3 @@
+// PLACEHOLDER (core)
+#include "../ZazuzodOrived.h"
+void ZazuzodOrived::OnParamChange(int) {}

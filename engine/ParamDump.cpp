@@ -1,0 +1,3 @@
+// PLACEHOLDER (core)
+#include "../ZazuzodOrived.h"
+void ZazuzodOrived::save_param_to_file() {}

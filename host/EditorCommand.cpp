@@ -1,0 +1,3 @@
+// PLACEHOLDER (editor)
+#include "Commands.h"
+int RunEditor(int, char**) { return 0; }

@@ -1,0 +1,3 @@
+// PLACEHOLDER (core)
+#include "Commands.h"
+int RunInfo(int, char**) { return 0; }

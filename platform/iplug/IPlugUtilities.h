@@ -1,0 +1,60 @@
+#pragma once
+// Byte chunk and preset slot of the framework's state machinery.
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace iplug {
+
+// A growable byte buffer. Values are stored in the machine's byte order,
+// which is little-endian on every platform this runs on.
+class IByteChunk {
+ public:
+  template <typename T>
+  int Put(const T* pVal) {
+    return PutBytes(pVal, int(sizeof(T)));
+  }
+  // Reads a T at startPos; returns the position after it, or -1 when fewer bytes remain.
+  template <typename T>
+  int Get(T* pVal, int startPos) const {
+    return GetBytes(pVal, int(sizeof(T)), startPos);
+  }
+  int PutBytes(const void* pSrc, int nBytes) {
+    const auto* p = static_cast<const uint8_t*>(pSrc);
+    mBytes.insert(mBytes.end(), p, p + nBytes);
+    return Size();
+  }
+  int GetBytes(void* pDst, int nBytes, int startPos) const {
+    if (startPos < 0 || nBytes < 0 || size_t(startPos) + size_t(nBytes) > mBytes.size()) return -1;
+    std::memcpy(pDst, mBytes.data() + startPos, size_t(nBytes));
+    return startPos + nBytes;
+  }
+  int Size() const { return int(mBytes.size()); }
+  const uint8_t* GetData() const { return mBytes.data(); }
+  void Clear() { mBytes.clear(); }
+
+ private:
+  std::vector<uint8_t> mBytes;
+};
+
+// One factory preset slot.
+struct IPreset {
+  bool mInitialized = false;
+  char mName[256] = "empty";
+  IByteChunk mChunk;
+};
+
+// One (index, value) pair of a named-parameter preset. The value keeps the kind it
+// was passed as: an int for on/off parameters, a double for continuous ones.
+struct NamedParam {
+  NamedParam(int index, int value) : idx(index), isInt(true), intValue(value) {}
+  NamedParam(int index, double value) : idx(index), isInt(false), doubleValue(value) {}
+  int idx;
+  bool isInt;
+  int intValue = 0;
+  double doubleValue = 0.0;
+};
+
+}  // namespace iplug
