@@ -1,0 +1,3 @@
+// libFuzzer entry: state restore.
+#include "FuzzMain.h"
+ZAZUZOD_FUZZ_TARGET(fuzz::StateRestore)
