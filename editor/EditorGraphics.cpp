@@ -1,7 +1,15 @@
-// PLACEHOLDER (editor)
+// The editor's graphics factory and its installation into the editor delegate.
+
 #include "../ZazuzodOrived.h"
-void ZazuzodOrived::CreatePlugGraphics() {}
-iplug::igraphics::IGraphics* ZazuzodOrived::MakeEditorGraphics() { return nullptr; }
-void ZazuzodOrived::LayoutEditor(iplug::igraphics::IGraphics*) {}
-void ZazuzodOrived::setDisabledWindow(int, bool) {}
-void ZazuzodOrived::OnIdle() {}
+#include "../platform/igraphics/IGraphics.h"
+#include "EditorBitmaps.h"
+
+void ZazuzodOrived::CreatePlugGraphics() {
+  mMakeGraphicsFunc = [this]() { return MakeEditorGraphics(); };
+  for (auto& c : paramControls) c = nullptr;
+  mLayoutFunc = [this](iplug::igraphics::IGraphics* pGraphics) { LayoutEditor(pGraphics); };
+}
+
+iplug::igraphics::IGraphics* ZazuzodOrived::MakeEditorGraphics() {
+  return iplug::igraphics::MakeGraphics(*this, kEditorWidth, kEditorHeight, 60, 1.f);
+}

@@ -1,11 +1,16 @@
 #pragma once
-// PLACEHOLDER (editor): the hook's editor reactions (indices 5, 7 and 33), carried out on
-// the main thread in hook order.
+// The hook's editor reactions (indices 5, 7 and 33), carried out on the main thread in
+// hook order.
+
+#include <atomic>
+#include <cstdint>
 
 class ZazuzodOrived;
 
 class EditorReactions {
  public:
+  EditorReactions() noexcept;
+
   // Called by the hook after the index's members are written, with the value the reaction
   // uses: the mode m for index 5, the switch value v for 7, the seven-position step n for 33.
   // On the main thread the reaction runs at once (after any handed over earlier); on any
@@ -13,4 +18,24 @@ class EditorReactions {
   void React(ZazuzodOrived& plug, int paramIdx, float value) noexcept;
   // Main thread: carries out the reactions handed over so far.
   void RunPending(ZazuzodOrived& plug);
+
+  // Reactions that can wait at once. When more arrive before the main thread drains them,
+  // the newest are dropped and the drain instead applies all three reactions from the
+  // engine's current values, in hook order 5, 7, 33.
+  static constexpr uint32_t kCapacity = 1024;
+
+ private:
+  // Carries one reaction out (main thread); each tests that an editor exists.
+  static void Apply(ZazuzodOrived& plug, int paramIdx, float value);
+  bool Push(int paramIdx, float value) noexcept;
+
+  struct Cell {
+    std::atomic<uint32_t> seq;
+    int paramIdx;
+    float value;
+  };
+  Cell mCells[kCapacity];
+  std::atomic<uint32_t> mEnqueuePos{0};
+  std::atomic<uint32_t> mDequeuePos{0};
+  std::atomic<bool> mOverflowed{false};
 };

@@ -1,0 +1,63 @@
+#pragma once
+// The editor's bitmaps and which kind of control each parameter slot gets: read by the
+// layout and by the program that draws the bitmaps.
+
+#include "../engine/Parameters.h"
+
+struct EditorBitmap {
+  const char* fileName;
+  int frames;
+  int requestedScale;  // 0: the screen scale
+};
+
+inline constexpr EditorBitmap kBackgroundBitmap{"VexlaFilterNewNew.png", 1, 0};
+inline constexpr EditorBitmap kKnobBitmap{"untitled222-6.png", 31, 2};
+inline constexpr EditorBitmap kFaderBitmap{"XV_VFader.png", 3, 3};
+inline constexpr EditorBitmap kSwitchBitmap{"button_sm.png", 2, 3};
+inline constexpr EditorBitmap kSevenPositionBitmap{"Pink-4.png", 7, 2};
+inline constexpr EditorBitmap kLedBitmap{"Green LED.png", 2, 2};
+inline constexpr EditorBitmap kGlitchScreenBitmap{"glitchscreenn.png", 1, 0};
+inline constexpr EditorBitmap kFractionsBitmap{"kesirlisayilar.png", 1, 0};
+
+enum class ControlKind {
+  kNone,           // the slot gets no control
+  kRotaryKnob,     // 31-frame knob, gearing 4
+  kFader,          // three-position fader, gearing 1
+  kSwitch,         // on/off switch
+  kSevenPosition,  // seven-position knob, gearing 4
+  kLfoRate,        // the free rotary knob and, above it, the synchronised seven-position knob
+};
+
+constexpr ControlKind ControlKindOf(int paramIdx) {
+  switch (paramIdx) {
+    case kFreq: case kQ: case kSensitivity: case kBitDecimator: case kLfoDepth: case kEnvelope:
+    case kDryMix: case kVolume: case kLfoOffset: case kInsertSilence: case kGlitchOffset:
+      return ControlKind::kRotaryKnob;
+    case kFilterModMode: case kFilterType: case kLfoMulti: case kLfoType:
+      return ControlKind::kFader;
+    case kLfoSync: case kReverse: case kGlitchDry: case kGlitchWet: case kGlitchReverse: case kSave:
+      return ControlKind::kSwitch;
+    case kBeat: case kFilterTypeRandom:
+      return ControlKind::kSevenPosition;
+    case kLfoRate:
+      return ControlKind::kLfoRate;
+    default:
+      return ControlKind::kNone;
+  }
+}
+
+// Positions of the fixed display controls (top-left corners, points).
+struct EditorPoint {
+  float x, y;
+};
+inline constexpr EditorPoint kLowPassLedPos{330, 275};
+inline constexpr EditorPoint kBandPassLedPos{330, 295};
+inline constexpr EditorPoint kHighPassLedPos{330, 315};
+inline constexpr EditorPoint kSilenceLedPos{330, 375};
+inline constexpr EditorPoint kFractionsPos{413, 65};
+inline constexpr EditorPoint kGlitchScreenPos{103, 467};
+// The glitch display's rectangle: left, top, right, bottom.
+inline constexpr float kGlitchDisplayRect[4] = {115, 475, 243, 555};
+
+inline constexpr int kEditorWidth = 664;
+inline constexpr int kEditorHeight = 600;

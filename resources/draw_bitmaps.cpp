@@ -1,0 +1,649 @@
+// Draws the editor's eight bitmaps and their scale variants with cairo:
+//   zazuzod_draw_bitmaps OUTPUT_DIR
+// The control labels on the background are placed from the parameter table. The committed
+// PNGs are what the build uses; run this (target "bitmaps") after changing the look.
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "../editor/EditorBitmaps.h"
+
+namespace {
+
+// ---- Sizes in points (the layout takes them from the pictures) ----
+constexpr int kKnobSize = 30;
+constexpr int kFaderW = 18, kFaderH = 70;
+constexpr int kSwitchSize = 22;
+constexpr int kLedSize = 10;
+constexpr int kScreenW = 152, kScreenH = 96;
+constexpr int kFractionsW = 40, kFractionsH = 44;
+
+// Cap centres of the fader's three frames, from the top of the fader.
+constexpr double kFaderCapY[3] = {55, 35, 15};
+
+struct Rgb {
+  double r, g, b;
+};
+constexpr Rgb Hex(unsigned v) { return {((v >> 16) & 255) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0}; }
+
+const Rgb kText = Hex(0xc9ced6);
+const Rgb kTextDim = Hex(0x7d838d);
+const Rgb kKnobAccent = Hex(0xff9f43);
+const Rgb kPinkAccent = Hex(0xff5fa8);
+
+void SetRgb(cairo_t* cr, Rgb c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
+
+void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+  cairo_close_path(cr);
+}
+
+// Angle on a knob: -135 degrees (minimum) to +135 (maximum), 0 at the top, clockwise.
+double KnobAngle(double v) { return (-135.0 + 270.0 * v) * M_PI / 180.0 - M_PI / 2; }
+
+// A gradient's colour stops, and a circle filled with a gradient (which it then releases).
+struct Stop {
+  double offset, r, g, b, a = 1.0;
+};
+cairo_pattern_t* WithStops(cairo_pattern_t* p, std::initializer_list<Stop> stops) {
+  for (const Stop& s : stops) cairo_pattern_add_color_stop_rgba(p, s.offset, s.r, s.g, s.b, s.a);
+  return p;
+}
+cairo_pattern_t* Radial(double cx0, double cy0, double r0, double cx1, double cy1, double r1,
+                        std::initializer_list<Stop> stops) {
+  return WithStops(cairo_pattern_create_radial(cx0, cy0, r0, cx1, cy1, r1), stops);
+}
+cairo_pattern_t* Vertical(double y0, double y1, std::initializer_list<Stop> stops) {
+  return WithStops(cairo_pattern_create_linear(0, y0, 0, y1), stops);
+}
+void FillCircle(cairo_t* cr, cairo_pattern_t* p, double cx, double cy, double r) {
+  cairo_set_source(cr, p);
+  cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+}
+
+enum class Align { kLeft, kCenter, kRight };
+
+void Text(cairo_t* cr, const char* s, double x, double y, double size, Rgb c, Align align = Align::kCenter,
+          bool bold = false, double tracking = 0.0, double alpha = 1.0) {
+  cairo_select_font_face(cr, "DejaVu Sans Condensed", CAIRO_FONT_SLANT_NORMAL,
+                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, size);
+  double width = 0;
+  const size_t n = std::strlen(s);
+  std::vector<double> advances;
+  for (size_t i = 0; i < n;) {
+    // One UTF-8 character at a time, so that tracking works on letters.
+    size_t len = 1;
+    const unsigned char b = (unsigned char)s[i];
+    if (b >= 0xf0) len = 4; else if (b >= 0xe0) len = 3; else if (b >= 0xc0) len = 2;
+    std::string ch(s + i, len);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, ch.c_str(), &e);
+    advances.push_back(e.x_advance);
+    width += e.x_advance + (i + len < n ? tracking : 0.0);
+    i += len;
+  }
+  double px = align == Align::kLeft ? x : align == Align::kCenter ? x - width / 2 : x - width;
+  SetRgb(cr, c, alpha);
+  size_t k = 0;
+  for (size_t i = 0; i < n; ++k) {
+    size_t len = 1;
+    const unsigned char b = (unsigned char)s[i];
+    if (b >= 0xf0) len = 4; else if (b >= 0xe0) len = 3; else if (b >= 0xc0) len = 2;
+    std::string ch(s + i, len);
+    cairo_move_to(cr, px, y);
+    cairo_show_text(cr, ch.c_str());
+    px += advances[k] + tracking;
+    i += len;
+  }
+}
+
+// A surface for one bitmap at a scale: w x (h * frames) points.
+struct Canvas {
+  cairo_surface_t* surface;
+  cairo_t* cr;
+  Canvas(int w, int h, int scale) {
+    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w * scale, h * scale);
+    cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+  }
+  ~Canvas() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+  bool Save(const std::string& path) const {
+    if (cairo_surface_write_to_png(surface, path.c_str()) != CAIRO_STATUS_SUCCESS) {
+      std::fprintf(stderr, "draw_bitmaps: cannot write %s\n", path.c_str());
+      return false;
+    }
+    return true;
+  }
+};
+
+std::string VariantName(const char* file, int scale) {
+  if (scale == 1) return file;
+  std::string name = file;
+  const auto dot = name.rfind('.');
+  return name.substr(0, dot) + "@" + std::to_string(scale) + "x" + name.substr(dot);
+}
+
+// ---- Knobs ----
+
+void DrawKnobFrame(cairo_t* cr, double cx, double cy, double v, Rgb accent, bool pink) {
+  const double a0 = KnobAngle(0), a = KnobAngle(v), a1 = KnobAngle(1);
+  // Track and value arc.
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_width(cr, 2.0);
+  SetRgb(cr, Hex(0x0c0d10));
+  cairo_arc(cr, cx, cy, 13.2, a0, a1);
+  cairo_stroke(cr);
+  if (v > 0.001) {
+    SetRgb(cr, accent);
+    cairo_arc(cr, cx, cy, 13.2, a0, a);
+    cairo_stroke(cr);
+  }
+  // Shadow, body and cap.
+  FillCircle(cr, Radial(cx, cy + 1.5, 8, cx, cy + 1.5, 12.5, {{0, 0, 0, 0, 0.6}, {1, 0, 0, 0, 0}}), cx, cy + 1.5, 12.5);
+  FillCircle(cr, Vertical(cy - 11, cy + 11, {{0, 0.44, 0.46, 0.50}, {1, 0.13, 0.14, 0.16}}), cx, cy, 10.6);
+  SetRgb(cr, Hex(0x08090b));
+  cairo_set_line_width(cr, 0.8);
+  cairo_arc(cr, cx, cy, 10.6, 0, 2 * M_PI);
+  cairo_stroke(cr);
+  if (pink)
+    FillCircle(cr, Radial(cx - 2.5, cy - 3.5, 1, cx, cy, 8.5, {{0, 0.52, 0.33, 0.43}, {1, 0.22, 0.14, 0.19}}), cx, cy, 8.4);
+  else
+    FillCircle(cr, Radial(cx - 2.5, cy - 3.5, 1, cx, cy, 8.5, {{0, 0.38, 0.40, 0.44}, {1, 0.17, 0.18, 0.21}}), cx, cy, 8.4);
+
+  // Pointer.
+  const double ca = std::cos(a), sa = std::sin(a);
+  cairo_set_line_width(cr, 2.0);
+  SetRgb(cr, pink ? kPinkAccent : Hex(0xf4f4f4));
+  cairo_move_to(cr, cx + ca * 3.0, cy + sa * 3.0);
+  cairo_line_to(cr, cx + ca * 9.2, cy + sa * 9.2);
+  cairo_stroke(cr);
+}
+
+bool WriteKnobStrip(const std::string& dir, const EditorBitmap& b, Rgb accent, bool pink, int scale) {
+  Canvas c(kKnobSize, kKnobSize * b.frames, scale);
+  for (int f = 0; f < b.frames; ++f)
+    DrawKnobFrame(c.cr, kKnobSize / 2.0, kKnobSize * f + kKnobSize / 2.0, double(f) / (b.frames - 1), accent, pink);
+  return c.Save(dir + "/" + VariantName(b.fileName, scale));
+}
+
+// ---- Fader ----
+
+void DrawFaderFrame(cairo_t* cr, double y0, int frame) {
+  const double cx = kFaderW / 2.0;
+  // Slot.
+  RoundedRect(cr, cx - 2.2, y0 + 8, 4.4, kFaderH - 16, 2.2);
+  SetRgb(cr, Hex(0x050607));
+  cairo_fill_preserve(cr);
+  SetRgb(cr, Hex(0x3a3e45));
+  cairo_set_line_width(cr, 0.6);
+  cairo_stroke(cr);
+  // Detents.
+  cairo_set_line_width(cr, 1.0);
+  SetRgb(cr, Hex(0x6b717b));
+  for (double y : kFaderCapY) {
+    cairo_move_to(cr, 1.0, y0 + y);
+    cairo_line_to(cr, 4.5, y0 + y);
+    cairo_move_to(cr, kFaderW - 4.5, y0 + y);
+    cairo_line_to(cr, kFaderW - 1.0, y0 + y);
+  }
+  cairo_stroke(cr);
+  // Cap with its shadow.
+  const double cy = y0 + kFaderCapY[frame];
+  RoundedRect(cr, 1.5, cy - 5 + 1.5, kFaderW - 3, 10, 2);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.55);
+  cairo_fill(cr);
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, cy - 5, 0, cy + 5);
+  cairo_pattern_add_color_stop_rgb(p, 0, 0.88, 0.89, 0.91);
+  cairo_pattern_add_color_stop_rgb(p, 0.5, 0.66, 0.68, 0.71);
+  cairo_pattern_add_color_stop_rgb(p, 1, 0.42, 0.44, 0.47);
+  RoundedRect(cr, 1.5, cy - 5, kFaderW - 3, 10, 2);
+  cairo_set_source(cr, p);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(p);
+  SetRgb(cr, Hex(0x1a1b1e));
+  cairo_set_line_width(cr, 0.6);
+  cairo_stroke(cr);
+  SetRgb(cr, Hex(0x16171a));
+  cairo_set_line_width(cr, 1.2);
+  cairo_move_to(cr, 3.5, cy);
+  cairo_line_to(cr, kFaderW - 3.5, cy);
+  cairo_stroke(cr);
+}
+
+bool WriteFader(const std::string& dir, int scale) {
+  Canvas c(kFaderW, kFaderH * 3, scale);
+  for (int f = 0; f < 3; ++f) DrawFaderFrame(c.cr, kFaderH * f, f);
+  return c.Save(dir + "/" + VariantName(kFaderBitmap.fileName, scale));
+}
+
+// ---- Switch ----
+
+void DrawSwitchFrame(cairo_t* cr, double y0, bool on) {
+  const double cx = kSwitchSize / 2.0, cy = y0 + kSwitchSize / 2.0;
+  FillCircle(cr, Vertical(cy - 11, cy + 11, {{0, 0.05, 0.05, 0.06}, {1, 0.27, 0.28, 0.31}}), cx, cy, 10.6);
+  // Light ring.
+  if (on) FillCircle(cr, Radial(cx, cy, 5, cx, cy, 10.5, {{0, 1.0, 0.70, 0.25, 0.9}, {1, 1.0, 0.55, 0.10, 0.0}}), cx, cy, 10.5);
+  cairo_set_line_width(cr, 1.6);
+  if (on) SetRgb(cr, Hex(0xffc15a)); else SetRgb(cr, Hex(0x3a2c16));
+  cairo_arc(cr, cx, cy, 8.2, 0, 2 * M_PI);
+  cairo_stroke(cr);
+  // Button body, pressed in when on.
+  const double press = on ? 0.4 : 0.0;
+  const double top = 0.47 - press * 0.2;
+  FillCircle(cr, Vertical(cy - 7, cy + 7, {{0, top, top + 0.02, top + 0.06}, {1, 0.16, 0.17, 0.19}}), cx, cy + press, 6.6);
+  cairo_arc(cr, cx, cy + press, 6.6, 0, 2 * M_PI);
+  SetRgb(cr, Hex(0x0a0b0d));
+  cairo_set_line_width(cr, 0.7);
+  cairo_stroke(cr);
+}
+
+bool WriteSwitch(const std::string& dir, int scale) {
+  Canvas c(kSwitchSize, kSwitchSize * 2, scale);
+  DrawSwitchFrame(c.cr, 0, false);
+  DrawSwitchFrame(c.cr, kSwitchSize, true);
+  return c.Save(dir + "/" + VariantName(kSwitchBitmap.fileName, scale));
+}
+
+// ---- Light ----
+
+void DrawLedFrame(cairo_t* cr, double y0, bool on) {
+  const double cx = kLedSize / 2.0, cy = y0 + kLedSize / 2.0;
+  if (on) FillCircle(cr, Radial(cx, cy, 2, cx, cy, 5, {{0, 0.35, 1.0, 0.45, 0.8}, {1, 0.2, 1.0, 0.3, 0.0}}), cx, cy, 5);
+  SetRgb(cr, Hex(0x050605));
+  cairo_arc(cr, cx, cy, 3.9, 0, 2 * M_PI);
+  cairo_fill(cr);
+  const double lx = cx - 0.8, ly = cy - 1.0;
+  if (on)
+    FillCircle(cr, Radial(lx, ly, 0.3, cx, cy, 3.3, {{0, 0.85, 1.0, 0.85}, {0.45, 0.30, 0.98, 0.42}, {1, 0.05, 0.62, 0.20}}),
+               cx, cy, 3.2);
+  else
+    FillCircle(cr, Radial(lx, ly, 0.3, cx, cy, 3.3, {{0, 0.22, 0.33, 0.24}, {1, 0.05, 0.13, 0.07}}), cx, cy, 3.2);
+}
+
+bool WriteLed(const std::string& dir, int scale) {
+  Canvas c(kLedSize, kLedSize * 2, scale);
+  DrawLedFrame(c.cr, 0, false);
+  DrawLedFrame(c.cr, kLedSize, true);
+  return c.Save(dir + "/" + VariantName(kLedBitmap.fileName, scale));
+}
+
+// ---- Glitch screen frame ----
+
+bool WriteGlitchScreen(const std::string& dir, int scale) {
+  Canvas c(kScreenW, kScreenH, scale);
+  cairo_t* cr = c.cr;
+  // The display's rectangle inside the frame.
+  const double sx = kGlitchDisplayRect[0] - kGlitchScreenPos.x, sy = kGlitchDisplayRect[1] - kGlitchScreenPos.y;
+  const double sw = kGlitchDisplayRect[2] - kGlitchDisplayRect[0], sh = kGlitchDisplayRect[3] - kGlitchDisplayRect[1];
+
+  cairo_pattern_t* bezel = cairo_pattern_create_linear(0, 0, 0, kScreenH);
+  cairo_pattern_add_color_stop_rgb(bezel, 0, 0.27, 0.28, 0.31);
+  cairo_pattern_add_color_stop_rgb(bezel, 1, 0.10, 0.11, 0.12);
+  RoundedRect(cr, 0.5, 0.5, kScreenW - 1, kScreenH - 1, 7);
+  cairo_set_source(cr, bezel);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(bezel);
+  SetRgb(cr, Hex(0x050506));
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+  RoundedRect(cr, 1.5, 1.5, kScreenW - 3, kScreenH - 3, 6);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.06);
+  cairo_stroke(cr);
+
+  // Recess and glass.
+  RoundedRect(cr, sx - 2.5, sy - 2.5, sw + 5, sh + 5, 3.5);
+  SetRgb(cr, Hex(0x020303));
+  cairo_fill(cr);
+  cairo_pattern_t* glass = cairo_pattern_create_radial(sx + sw / 2, sy + sh / 2, 10, sx + sw / 2, sy + sh / 2, sw * 0.7);
+  cairo_pattern_add_color_stop_rgb(glass, 0, 0.035, 0.10, 0.085);
+  cairo_pattern_add_color_stop_rgb(glass, 1, 0.012, 0.035, 0.03);
+  RoundedRect(cr, sx, sy, sw, sh, 2);
+  cairo_set_source(cr, glass);
+  cairo_fill(cr);
+  cairo_pattern_destroy(glass);
+  // Grid: one column per eighth of the bar, rows every 10 points.
+  cairo_set_line_width(cr, 0.5);
+  cairo_set_source_rgba(cr, 0.35, 0.95, 0.75, 0.10);
+  for (int i = 1; i < 8; ++i) {
+    const double x = sx + 4 + (sw - 8) * i / 8.0;
+    cairo_move_to(cr, x, sy + 2);
+    cairo_line_to(cr, x, sy + sh - 2);
+  }
+  for (double y = sy + 10; y < sy + sh - 1; y += 10) {
+    cairo_move_to(cr, sx + 2, y);
+    cairo_line_to(cr, sx + sw - 2, y);
+  }
+  cairo_stroke(cr);
+  // Baseline of the bar under the markers.
+  cairo_set_source_rgba(cr, 0.35, 0.95, 0.75, 0.25);
+  cairo_move_to(cr, sx + 4, sy + 38);
+  cairo_line_to(cr, sx + sw - 4, sy + 38);
+  cairo_stroke(cr);
+  // Reflection.
+  cairo_pattern_t* shine = cairo_pattern_create_linear(0, sy, 0, sy + sh * 0.45);
+  cairo_pattern_add_color_stop_rgba(shine, 0, 1, 1, 1, 0.07);
+  cairo_pattern_add_color_stop_rgba(shine, 1, 1, 1, 1, 0.0);
+  RoundedRect(cr, sx, sy, sw, sh * 0.45, 2);
+  cairo_set_source(cr, shine);
+  cairo_fill(cr);
+  cairo_pattern_destroy(shine);
+  // Screws.
+  for (double x : {6.0, kScreenW - 6.0})
+    for (double y : {6.0, kScreenH - 6.0}) {
+      SetRgb(cr, Hex(0x121315));
+      cairo_arc(cr, x, y, 2.0, 0, 2 * M_PI);
+      cairo_fill(cr);
+      SetRgb(cr, Hex(0x5a5e66));
+      cairo_set_line_width(cr, 0.6);
+      cairo_move_to(cr, x - 1.2, y);
+      cairo_line_to(cr, x + 1.2, y);
+      cairo_stroke(cr);
+    }
+  Text(cr, "GLITCH", sx + sw / 2, kScreenH - 2.6, 5.5, kTextDim, Align::kCenter, true, 1.2);
+  return c.Save(dir + "/" + VariantName(kGlitchScreenBitmap.fileName, scale));
+}
+
+// ---- Fractions label: the synchronised rate's scale, under the LFO-rate knob ----
+
+bool WriteFractions(const std::string& dir, int scale) {
+  Canvas c(kFractionsW, kFractionsH, scale);
+  cairo_t* cr = c.cr;
+  const double cx = kFractionsW / 2.0, cy = kKnobSize / 2.0;
+  Text(cr, "0", cx - 12.5, cy + 19.5, 6, kTextDim, Align::kCenter, true);
+  Text(cr, "4", cx + 12.5, cy + 19.5, 6, kTextDim, Align::kCenter, true);
+  Text(cr, "CYC / BEAT", cx, kFractionsH - 2.5, 5.2, kTextDim, Align::kCenter, true, 0.3);
+  return c.Save(dir + "/" + VariantName(kFractionsBitmap.fileName, scale));
+}
+
+// ---- Background ----
+
+struct Panel {
+  double x, y, w, h;
+  const char* title;
+  Rgb accent;
+};
+
+void DrawPanel(cairo_t* cr, const Panel& p) {
+  RoundedRect(cr, p.x + 0.5, p.y + 1.5, p.w, p.h, 6);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
+  cairo_fill(cr);
+  cairo_pattern_t* fill = cairo_pattern_create_linear(0, p.y, 0, p.y + p.h);
+  cairo_pattern_add_color_stop_rgb(fill, 0, 0.165, 0.176, 0.200);
+  cairo_pattern_add_color_stop_rgb(fill, 1, 0.128, 0.137, 0.157);
+  RoundedRect(cr, p.x, p.y, p.w, p.h, 6);
+  cairo_set_source(cr, fill);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(fill);
+  SetRgb(cr, Hex(0x363a42));
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+  // Title with an accent bar.
+  SetRgb(cr, p.accent);
+  RoundedRect(cr, p.x + 8, p.y + 5, 3, 8, 1.2);
+  cairo_fill(cr);
+  Text(cr, p.title, p.x + 15, p.y + 12.5, 8, p.accent, Align::kLeft, true, 1.3);
+}
+
+void DrawKnobTicks(cairo_t* cr, double cx, double cy, int ticks) {
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  for (int i = 0; i < ticks; ++i) {
+    const double a = KnobAngle(double(i) / (ticks - 1));
+    const bool end = i == 0 || i == ticks - 1;
+    cairo_set_line_width(cr, end ? 1.1 : 0.8);
+    SetRgb(cr, end ? kTextDim : Hex(0x555b64));
+    cairo_move_to(cr, cx + std::cos(a) * 16.3, cy + std::sin(a) * 16.3);
+    cairo_line_to(cr, cx + std::cos(a) * 18.6, cy + std::sin(a) * 18.6);
+    cairo_stroke(cr);
+  }
+}
+
+// Position names around a seven-position knob.
+void DrawSevenPositions(cairo_t* cr, double cx, double cy, const char* const names[7]) {
+  for (int i = 0; i < 7; ++i) {
+    const double a = KnobAngle(i / 6.0);
+    const double r = 22.0;
+    Text(cr, names[i], cx + std::cos(a) * r, cy + std::sin(a) * r + 2.2, 5.8, kTextDim, Align::kCenter, true);
+  }
+}
+
+// Position names beside a fader, bottom (value 0) to top.
+void DrawFaderPositions(cairo_t* cr, double x, double y, const char* const names[3]) {
+  for (int i = 0; i < 3; ++i)
+    Text(cr, names[i], x + kFaderW + 3, y + kFaderCapY[i] + 2.2, 6, kTextDim, Align::kLeft, true, 0.3);
+}
+
+// The label of each defined parameter's control, by slot; where it goes follows the kind.
+const char* ControlLabel(int slot) {
+  switch (slot) {
+    case kFreq: return "FREQ";
+    case kQ: return "RESONANCE";
+    case kSensitivity: return "SENSITIVITY";
+    case kBitDecimator: return "BIT DECIMATOR";
+    case kFilterModMode: return "SOURCE";
+    case kFilterType: return "TYPE";
+    case kLfoSync: return "SYNC";
+    case kLfoMulti: return "MULTI";
+    case kBeat: return "BEAT";
+    case kReverse: return "REVERSE";
+    case kLfoDepth: return "DEPTH";
+    case kLfoRate: return "RATE";
+    case kEnvelope: return "AMOUNT";
+    case kGlitchDry: return "DRY";
+    case kGlitchWet: return "WET";
+    case kDryMix: return "DRY / WET";
+    case kVolume: return "VOLUME";
+    case kLfoType: return "SHAPE";
+    case kLfoOffset: return "OFFSET";
+    case kInsertSilence: return "SILENCE";
+    case kGlitchOffset: return "OFFSET";
+    case kGlitchReverse: return "REVERSE";
+    case kFilterTypeRandom: return "RANDOM";
+    default: return nullptr;
+  }
+}
+
+// Switches whose label sits to the right rather than below.
+bool LabelBeside(int slot) { return slot == kGlitchDry || slot == kGlitchWet || slot == kGlitchReverse; }
+
+void DrawControlLabels(cairo_t* cr) {
+  static const char* const kBeatNames[7] = {"1", "2", "4", "8", "16", "32", "64"};
+  static const char* const kRandomNames[7] = {"OFF", "2", "4", "8", "16", "32", "64"};
+  static const char* const kModNames[3] = {"ENV", "LFO", "OFF"};
+  static const char* const kMultiNames[3] = {"×1", "×10", "×100"};
+  static const char* const kShapeNames[3] = {"SQR", "SAW", "SINE"};
+
+  for (int row = 0; row < kNumParams; ++row) {
+    const ParameterProperty& p = parameterProperties[row];
+    if (p.paramIdx == kNumParams) break;
+    const char* label = ControlLabel(p.paramIdx);
+    if (!label) continue;
+    const double x = p.x, y = p.y;
+    switch (ControlKindOf(p.paramIdx)) {
+      case ControlKind::kRotaryKnob:
+        DrawKnobTicks(cr, x + kKnobSize / 2.0, y + kKnobSize / 2.0, 11);
+        Text(cr, label, x + kKnobSize / 2.0, y + kKnobSize + 11, 6.8, kText, Align::kCenter, true, 0.5);
+        break;
+      case ControlKind::kLfoRate:
+        DrawKnobTicks(cr, x + kKnobSize / 2.0, y + kKnobSize / 2.0, 7);
+        // Below the fractions picture that lies under the knob.
+        Text(cr, label, x + kKnobSize / 2.0, kFractionsPos.y + kFractionsH + 9, 6.8, kText, Align::kCenter, true, 0.5);
+        break;
+      case ControlKind::kSevenPosition:
+        DrawSevenPositions(cr, x + kKnobSize / 2.0, y + kKnobSize / 2.0,
+                           p.paramIdx == kBeat ? kBeatNames : kRandomNames);
+        Text(cr, label, x + kKnobSize / 2.0, y + kKnobSize + 17, 6.8, kText, Align::kCenter, true, 0.5);
+        break;
+      case ControlKind::kFader:
+        if (p.paramIdx == kFilterModMode) DrawFaderPositions(cr, x, y, kModNames);
+        if (p.paramIdx == kLfoMulti) DrawFaderPositions(cr, x, y, kMultiNames);
+        if (p.paramIdx == kLfoType) DrawFaderPositions(cr, x, y, kShapeNames);
+        Text(cr, label, x + kFaderW / 2.0, y + kFaderH + 9, 6.8, kText, Align::kCenter, true, 0.5);
+        break;
+      case ControlKind::kSwitch:
+        if (LabelBeside(p.paramIdx))
+          Text(cr, label, x + kSwitchSize + 5, y + kSwitchSize / 2.0 + 2.5, 6.8, kText, Align::kLeft, true, 0.5);
+        else
+          Text(cr, label, x + kSwitchSize / 2.0, y + kSwitchSize + 9, 6.8, kText, Align::kCenter, true, 0.5);
+        break;
+      case ControlKind::kNone:
+        break;
+    }
+  }
+  // The filter-type lights.
+  const EditorPoint leds[3] = {kLowPassLedPos, kBandPassLedPos, kHighPassLedPos};
+  const char* const ledNames[3] = {"LP", "BP", "HP"};
+  for (int i = 0; i < 3; ++i)
+    Text(cr, ledNames[i], leds[i].x + kLedSize + 3, leds[i].y + kLedSize / 2.0 + 2.2, 6, kTextDim, Align::kLeft, true);
+}
+
+void DrawScrew(cairo_t* cr, double x, double y) {
+  FillCircle(cr, Radial(x - 1, y - 1, 0.5, x, y, 4, {{0, 0.55, 0.57, 0.60}, {1, 0.18, 0.19, 0.21}}), x, y, 3.6);
+  SetRgb(cr, Hex(0x15161a));
+  cairo_set_line_width(cr, 0.9);
+  cairo_move_to(cr, x - 2.2, y - 1.0);
+  cairo_line_to(cr, x + 2.2, y + 1.0);
+  cairo_stroke(cr);
+}
+
+bool WriteBackground(const std::string& dir, int scale) {
+  Canvas c(kEditorWidth, kEditorHeight, scale);
+  cairo_t* cr = c.cr;
+  const double W = kEditorWidth, H = kEditorHeight;
+
+  cairo_pattern_t* base = cairo_pattern_create_linear(0, 0, 0, H);
+  cairo_pattern_add_color_stop_rgb(base, 0, 0.108, 0.114, 0.130);
+  cairo_pattern_add_color_stop_rgb(base, 1, 0.062, 0.066, 0.076);
+  cairo_set_source(cr, base);
+  cairo_paint(cr);
+  cairo_pattern_destroy(base);
+  // Brushed texture: fine horizontal lines from a fixed sequence.
+  uint32_t seed = 12345u;
+  cairo_set_line_width(cr, 0.5);
+  for (double y = 0.25; y < H; y += 1.0) {
+    seed = seed * 1664525u + 1013904223u;
+    const double a = 0.012 + (seed >> 24) / 255.0 * 0.02;
+    cairo_set_source_rgba(cr, 1, 1, 1, a);
+    cairo_move_to(cr, 0, y);
+    cairo_line_to(cr, W, y);
+    cairo_stroke(cr);
+  }
+
+  // Header.
+  cairo_pattern_t* head = cairo_pattern_create_linear(0, 0, 0, 24);
+  cairo_pattern_add_color_stop_rgb(head, 0, 0.20, 0.21, 0.24);
+  cairo_pattern_add_color_stop_rgb(head, 1, 0.13, 0.14, 0.16);
+  cairo_rectangle(cr, 0, 0, W, 24);
+  cairo_set_source(cr, head);
+  cairo_fill(cr);
+  cairo_pattern_destroy(head);
+  SetRgb(cr, Hex(0x050506));
+  cairo_rectangle(cr, 0, 24, W, 1);
+  cairo_fill(cr);
+  Text(cr, "ZAZUZOD", 16, 17, 13, Hex(0xeef0f3), Align::kLeft, true, 2.0);
+  Text(cr, "ORIVED", 94, 17, 13, kKnobAccent, Align::kLeft, false, 2.0);
+  Text(cr, "RESONANT FILTER  ·  LFO  ·  TEMPO GLITCH", 332, 16, 6.8, kTextDim, Align::kCenter, true, 1.4);
+  Text(cr, "VEXLA", W - 16, 17, 11, Hex(0xeef0f3), Align::kRight, true, 3.0);
+
+  const Rgb modAccent = Hex(0x6fd3ff), lfoAccent = Hex(0xb18cff), envAccent = Hex(0x7ee08a),
+            filterAccent = Hex(0x4fd6c6), glitchAccent = Hex(0xff9f43), outAccent = Hex(0xf4d35e);
+  const Panel panels[] = {
+      {100, 30, 105, 110, "MOD", modAccent},          {235, 30, 325, 110, "LFO", lfoAccent},
+      {235, 146, 175, 102, "ENVELOPE", envAccent},    {140, 254, 420, 100, "FILTER", filterAccent},
+      {185, 360, 375, 92, "GLITCH", glitchAccent},    {315, 458, 170, 90, "OUTPUT", outAccent},
+  };
+  for (const Panel& p : panels) DrawPanel(cr, p);
+
+  // Side plates with the name, engraved.
+  for (double x : {22.0, 590.0}) {
+    RoundedRect(cr, x, 146, 52, 306, 6);
+    SetRgb(cr, Hex(0x0d0e11));
+    cairo_fill_preserve(cr);
+    SetRgb(cr, Hex(0x2c3037));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    for (int i = 0; i < 26; ++i) {
+      const double y = 160 + i * 11.0;
+      RoundedRect(cr, x + 12, y, 28, 4, 2);
+      SetRgb(cr, Hex(0x050506));
+      cairo_fill(cr);
+      cairo_set_source_rgba(cr, 1, 1, 1, 0.05);
+      cairo_rectangle(cr, x + 13, y + 4, 26, 0.6);
+      cairo_fill(cr);
+    }
+  }
+  cairo_save(cr);
+  cairo_translate(cr, 16, 299);
+  cairo_rotate(cr, -M_PI / 2);
+  Text(cr, "ZAZUZOD ORIVED", 0, 0, 6.5, kTextDim, Align::kCenter, true, 2.2);
+  cairo_restore(cr);
+  cairo_save(cr);
+  cairo_translate(cr, 648, 299);
+  cairo_rotate(cr, M_PI / 2);
+  Text(cr, "VEXLA  AUDIO", 0, 0, 6.5, kTextDim, Align::kCenter, true, 2.2);
+  cairo_restore(cr);
+
+  // Brand plate beside the output.
+  RoundedRect(cr, 500, 466, 140, 74, 7);
+  cairo_pattern_t* plate = cairo_pattern_create_linear(0, 466, 0, 540);
+  cairo_pattern_add_color_stop_rgb(plate, 0, 0.21, 0.22, 0.25);
+  cairo_pattern_add_color_stop_rgb(plate, 1, 0.12, 0.13, 0.15);
+  cairo_set_source(cr, plate);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(plate);
+  SetRgb(cr, Hex(0x050506));
+  cairo_stroke(cr);
+  Text(cr, "ZAZUZOD", 570, 494, 15, Hex(0xeef0f3), Align::kCenter, true, 2.4);
+  Text(cr, "ORIVED", 570, 512, 11, kKnobAccent, Align::kCenter, false, 4.0);
+  Text(cr, "VEXLA  ·  1.0", 570, 530, 6, kTextDim, Align::kCenter, true, 1.5);
+
+  // Caption under the glitch screen.
+  Text(cr, "SLICE MONITOR", kGlitchScreenPos.x + kScreenW / 2.0, kGlitchScreenPos.y + kScreenH + 11, 6.5, kTextDim,
+       Align::kCenter, true, 1.6);
+
+  DrawControlLabels(cr);
+
+  for (double x : {8.0, W - 8.0})
+    for (double y : {33.0, H - 8.0}) DrawScrew(cr, x, y);
+
+  return c.Save(dir + "/" + VariantName(kBackgroundBitmap.fileName, scale));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: zazuzod_draw_bitmaps OUTPUT_DIR\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  bool ok = true;
+  for (int scale : {1, 2}) {
+    ok = WriteBackground(dir, scale) && ok;
+    ok = WriteGlitchScreen(dir, scale) && ok;
+    ok = WriteFractions(dir, scale) && ok;
+    ok = WriteKnobStrip(dir, kKnobBitmap, kKnobAccent, false, scale) && ok;
+    ok = WriteKnobStrip(dir, kSevenPositionBitmap, kPinkAccent, true, scale) && ok;
+    ok = WriteLed(dir, scale) && ok;
+  }
+  for (int scale : {1, 2, 3}) {
+    ok = WriteFader(dir, scale) && ok;
+    ok = WriteSwitch(dir, scale) && ok;
+  }
+  return ok ? 0 : 1;
+}
