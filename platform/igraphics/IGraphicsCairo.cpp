@@ -51,6 +51,11 @@ IGraphicsCairo::~IGraphicsCairo() {
 
 void* IGraphicsCairo::OpenWindow(void* pParent) {
   auto* parent = static_cast<OffscreenView*>(pParent);
+  // The layout runs once per context: opening an open editor only moves its view.
+  if (mOpen) {
+    if (parent) parent->AddSubview(&mView);
+    return &mView;
+  }
   mOpen = true;
   mView.width = double(Width()) * GetDrawScale();
   mView.height = double(Height()) * GetDrawScale();

@@ -14,6 +14,15 @@ struct OffscreenView {
   OffscreenView* superview = nullptr;
   std::vector<OffscreenView*> subviews;
 
+  OffscreenView() = default;
+  OffscreenView(const OffscreenView&) = delete;
+  OffscreenView& operator=(const OffscreenView&) = delete;
+  // A view going away leaves neither its parent nor its subviews pointing at it.
+  ~OffscreenView() {
+    for (OffscreenView* v : subviews) v->superview = nullptr;
+    RemoveFromSuperview();
+  }
+
   void AddSubview(OffscreenView* v) {
     if (!v || v->superview == this) return;
     v->RemoveFromSuperview();
