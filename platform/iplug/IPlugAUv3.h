@@ -48,6 +48,11 @@ class IPlugAUv3 : public IPlugAPIBase, public IPlugProcessor {
   // the allocated maximum; inputs and outputs may be the same buffers.
   void ProcessWithEvents(const ITimeInfo& timeInfo, const ParamEvent* events, int nEvents,
                          const float* const* inputs, float* const* outputs, int nFrames) noexcept;
+  // The same render call in its three steps, for a caller that maps its own events:
+  // time information and input, then each event in order, then the block and the output.
+  void BeginRender(const ITimeInfo& timeInfo, const float* const* inputs, int nFrames) noexcept;
+  void ApplyParamEvent(const ParamEvent& event) noexcept;  // unknown indices are ignored
+  void EndRender(float* const* outputs, int nFrames) noexcept;
 
  private:
   Host* mHost = nullptr;

@@ -1,0 +1,187 @@
+#pragma once
+// The glitch slicer's kernels: the values fixed for a block, the bookkeeping after the write
+// position has moved (draws, fades, read position) and the per-sample record / play / mix.
+// update_glitch_buffers and the block loop both run these.
+//
+// Where the host's values would leave the buffers or divide by zero, the positions are
+// held inside: a bar longer than the buffers wraps at the buffer's end, and the slice
+// length and the random period are at least 1 sample. Ordinary settings are not affected.
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "Conversions.h"
+
+namespace engine {
+
+inline constexpr int64_t kGlitchBufferLength = 440000;
+
+// Bar length in samples; the product of rate and numerator is taken in 64 bits so that it
+// cannot overflow (the same value wherever the 32-bit product fits).
+inline double BarLength(int32_t sampleRate, int32_t numerator, double beatsPerSecond) noexcept {
+  return static_cast<double>(int64_t{sampleRate} * int64_t{numerator}) / beatsPerSecond;
+}
+
+struct GlitchBlock {
+  int32_t numerator;          // 0: the slicer stands still
+  uint64_t slices;            // S
+  uint64_t randomDivisions;   // D; 1 is off
+  int64_t sliceLength;        // L, at least 1
+  uint64_t randomPeriod;      // R, at least 1
+  double barLimit;            // positions at or past this go back to 0
+  double fadeOutAfter;        // L - 100: the fade-out starts once the slice position is above
+  int64_t offset;             // o
+  bool reverse;
+  float silenceScale;         // P * 64
+};
+
+inline GlitchBlock MakeGlitchBlock(int32_t sampleRate, int32_t numerator, double beatsPerSecond,
+                                   uint64_t slices, uint64_t randomDivisions, int64_t offset,
+                                   float reverseState, float silenceProbability) noexcept {
+  GlitchBlock b{};
+  b.numerator = numerator;
+  b.slices = slices;
+  b.randomDivisions = randomDivisions;
+  const auto n = static_cast<double>(numerator);
+  const auto sr = static_cast<double>(sampleRate);
+  const int64_t len = TruncToInt64(((n / static_cast<double>(slices)) * sr) / beatsPerSecond);
+  b.sliceLength = len < 1 ? 1 : len;
+  const double period =
+      ((n / static_cast<double>(static_cast<int64_t>(randomDivisions))) * sr) / beatsPerSecond;
+  if (!(period >= 1.0))
+    b.randomPeriod = 1;
+  else if (period >= 18446744073709551616.0)
+    b.randomPeriod = UINT64_MAX;
+  else
+    b.randomPeriod = static_cast<uint64_t>(period);
+  const double bar = BarLength(sampleRate, numerator, beatsPerSecond);
+  b.barLimit = bar > static_cast<double>(kGlitchBufferLength) ? static_cast<double>(kGlitchBufferLength)
+                                                               : bar;
+  b.fadeOutAfter = static_cast<double>(b.sliceLength) + (-100.0);
+  b.offset = offset;
+  b.reverse = !(reverseState == 0.0f);
+  b.silenceScale = silenceProbability * 64.0f;
+  return b;
+}
+
+// The slicer's running values, as the block loop keeps them.
+struct GlitchState {
+  int64_t writePos;     // p
+  int64_t writeIndex;   // where the current sample is recorded: p as of the last update
+  int64_t slicePos;     // q = p mod L
+  uint64_t periodPos;   // p mod R
+  uint64_t sliceIndex;  // k
+  int64_t readPos;      // t
+  float fadeGain;
+  bool fadeIn;
+  bool fadeOut;
+  bool silence;
+  float randomType;
+  int32_t displaySliceStart;
+  int32_t displayReadPos;
+};
+
+// Everything after the write position and its remainders are in place: the random filter
+// type, a new slice, the fade-out start and the read position.
+inline void UpdateGlitchPositions(GlitchState& s, const GlitchBlock& b) noexcept {
+  s.writeIndex = s.writePos;
+  if (b.randomDivisions != 1 && s.periodPos == 0) {
+    const int r = std::rand() % 3;
+    s.randomType = static_cast<float>(static_cast<double>(r) / 3.0);
+  }
+  if (b.slices != 1 && s.slicePos == 0) {
+    s.sliceIndex = static_cast<uint64_t>(static_cast<int64_t>(std::rand())) % b.slices;
+    s.fadeGain = 0.0f;
+    s.fadeIn = true;
+    const int draw = std::rand() % 64;
+    s.silence = static_cast<float>(draw) < b.silenceScale;
+  }
+  if (static_cast<double>(s.slicePos) > b.fadeOutAfter && !s.fadeOut) {
+    s.fadeGain = 1.0f;
+    s.fadeOut = true;
+  }
+  const auto k = static_cast<int64_t>(s.sliceIndex);
+  const int64_t sliceStart = WrapMul(k, b.sliceLength);
+  int64_t t = b.reverse ? WrapSub(WrapMul(WrapAdd(k, 1), b.sliceLength), s.slicePos)
+                        : WrapAdd(sliceStart, s.slicePos);
+  t = WrapAdd(t, b.offset);
+  if (t < 0) t = 0;
+  if (static_cast<double>(t) >= b.barLimit) t = 0;
+  s.readPos = t;
+  s.displaySliceStart = static_cast<int32_t>(static_cast<uint32_t>(WrapAdd(b.offset, sliceStart)));
+  s.displayReadPos = static_cast<int32_t>(static_cast<uint32_t>(t));
+}
+
+// The write position has just moved on by one sample (or been set to 0): keep it inside the
+// bar and carry the two remainders along without dividing.
+inline void AdvanceGlitchRemainders(GlitchState& s, const GlitchBlock& b) noexcept {
+  if (static_cast<double>(s.writePos) >= b.barLimit) s.writePos = 0;
+  if (s.writePos == 0) {
+    s.slicePos = 0;
+    s.periodPos = 0;
+  } else {
+    if (++s.slicePos == b.sliceLength) s.slicePos = 0;
+    if (++s.periodPos == b.randomPeriod) s.periodPos = 0;
+  }
+}
+
+// The switches and the mix for one block.
+struct GlitchMix {
+  bool dry;  // "Glitch Dry" on
+  bool wet;  // "Glitch Wet" on
+  double m;  // weight of the dry signal
+  double n;  // weight of the filtered signal
+};
+
+inline GlitchMix MakeGlitchMix(float drySwitch, float wetSwitch, float mix) noexcept {
+  return {drySwitch == 1.0f, wetSwitch == 1.0f, static_cast<double>(mix),
+          static_cast<double>(1.0f - mix)};
+}
+
+inline void StepFades(GlitchState& s) noexcept {
+  if (s.fadeIn) {
+    s.fadeGain = static_cast<float>(static_cast<double>(s.fadeGain) + 0.01);
+    if (static_cast<double>(s.fadeGain) > 1.0) {
+      s.fadeGain = 1.0f;
+      s.fadeIn = false;
+    }
+  }
+  if (s.fadeOut) {
+    s.fadeGain = static_cast<float>(static_cast<double>(s.fadeGain) - 0.01);
+    if (s.fadeGain < 0.0f) {
+      s.fadeGain = 0.0f;
+      s.fadeOut = false;
+    }
+  }
+}
+
+inline double RecordValue(const GlitchMix& g, double x, double y) noexcept {
+  return (g.dry ? g.m * x : 0.0) + (g.wet ? g.n * y : 0.0);
+}
+
+inline double MixValue(const GlitchMix& g, double x, double y, double played) noexcept {
+  if (g.dry && g.wet) return played;
+  if (g.dry) return g.m * played + g.n * y;
+  if (g.wet) return g.m * x + g.n * played;
+  return g.m * x + g.n * y;
+}
+
+// One sample of both channels: silence, record at the write position, fades, play from the
+// read position, mix. x: the input before the decimator; y: the filtered sample (in/out).
+inline void GlitchSample(GlitchState& s, const GlitchMix& g, double* bufferL, double* bufferR,
+                         double xL, double xR, double& yL, double& yR) noexcept {
+  if (s.silence) {
+    yL = 0.0;
+    yR = 0.0;
+  }
+  bufferL[s.writeIndex] = RecordValue(g, xL, yL);
+  bufferR[s.writeIndex] = RecordValue(g, xR, yR);
+  StepFades(s);
+  const auto gain = static_cast<double>(s.fadeGain);
+  const double playedL = bufferL[s.readPos] * gain;
+  const double playedR = bufferR[s.readPos] * gain;
+  yL = MixValue(g, xL, yL, playedL);
+  yR = MixValue(g, xR, yR, playedR);
+}
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#pragma once
+// The bit decimator, the envelope follower and the cutoff smoothing: one kernel each,
+// shared by the member functions and the block loop. Every step is rounded on its own in
+// the precision written (float or double); nothing may be reordered or fused.
+
+#include <cmath>
+#include <cstdint>
+
+#include "Conversions.h"
+
+namespace engine {
+
+// The mask that clears the low 14 - n bits, n = d * 14 truncated. The parameter keeps d in
+// 0.001 ... 1; anything else is held to n in 0 ... 14 so the shift stays defined.
+inline uint64_t DecimatorMask(float d) noexcept {
+  const float scaled = d * 14.0f;
+  int32_t n = 0;
+  if (scaled >= 14.0f)
+    n = 14;
+  else if (scaled > 0.0f)
+    n = static_cast<int32_t>(scaled);
+  return ~uint64_t{0} << (14 - n);
+}
+
+// One sample: truncate toward zero, then clear the masked bits on the two's-complement
+// form. A sample beyond the 64-bit range saturates and NaN gives 0, so the result is
+// always finite.
+inline double DecimateSample(double x, uint64_t mask) noexcept {
+  const int64_t q = TruncToInt64((x * 65535.0) * 0.5);
+  const auto masked = static_cast<int64_t>(static_cast<uint64_t>(q) & mask);
+  return (static_cast<double>(masked) + static_cast<double>(masked)) / 65535.0;
+}
+
+// 1 at or above 1; 0 at or below 0.000001. NaN counts as small, so it never sticks in a
+// level that carries over to the next sample.
+inline float LimitLevel(float v) noexcept {
+  if (v >= 1.0f) return 1.0f;
+  if (!(static_cast<double>(v) > 1e-6)) return 0.0f;
+  return v;
+}
+
+struct FollowerSettings {
+  float attack;
+  float release;
+  float amount;  // "Envelope"
+  bool normal;   // "Reverse" off
+};
+
+// Follows |x| and maps the level to the modulation value (0.4 on silence in normal mode).
+inline float FollowEnvelope(float& level, double x, const FollowerSettings& s) noexcept {
+  const float a = std::fabs(static_cast<float>(x));
+  float l = level;
+  if (a > l)
+    l = a + ((l - a) * s.attack);
+  else if (l > a)
+    l = a + ((l - a) * s.release);
+  else
+    l = a;
+  l = LimitLevel(l);
+  level = l;
+  float m;
+  if (s.normal)
+    m = static_cast<float>(static_cast<double>(l * s.amount) + 0.4);
+  else
+    m = static_cast<float>((0.5 - static_cast<double>(l)) * static_cast<double>(s.amount));
+  return LimitLevel(m);
+}
+
+// Base cutoff plus the modulation's distance from 0.5, smoothed with separate rise and fall
+// coefficients. A NaN target counts as 0.
+inline float SmoothCutoff(float& envelope, float mod, float freq, float attack,
+                          float release) noexcept {
+  float t = static_cast<float>(static_cast<double>(freq) + (static_cast<double>(mod) + (-0.5)));
+  if (t >= 1.0f)
+    t = 1.0f;
+  else if (!(static_cast<double>(t) >= 1e-6))
+    t = 0.0f;
+  const float e = envelope;
+  const float c = t > e ? attack : release;
+  const float next = LimitLevel(((e - t) * c) + t);
+  envelope = next;
+  return next;
+}
+
+}  // namespace engine
