@@ -1,3 +1,122 @@
-// PLACEHOLDER (core)
+// The parameter dump: 29 lines of engine values, written whenever the hook runs for "save".
+//
+// Each dump is formatted into a buffer on the stack, written to a file of its own in the
+// current directory and renamed over the dump's name. So the file always holds one whole
+// dump, dumps on several threads at once never mix or wait for each other (the render
+// thread never blocks on a lock here), and a link planted at the name is replaced, never
+// written through.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
 #include "../ZazuzodOrived.h"
-void ZazuzodOrived::save_param_to_file() {}
+
+namespace {
+
+// The name is relative, so the file lands in the current directory.
+constexpr const char* kDumpName = "d:\\Vexlaoutput.txt";
+
+class Text {
+ public:
+  void Add(const char* s) {
+    const size_t n = std::strlen(s);
+    if (n >= size_t(kCapacity - mLength)) return;
+    std::memcpy(mBuf + mLength, s, n);
+    mLength += int(n);
+    mBuf[mLength] = '\0';
+  }
+  // As a standard output stream prints a float by default: general notation with six
+  // significant digits, in no locale but the "C" one.
+  void Add(float v) {
+    char num[64];
+    const auto r = std::to_chars(num, num + sizeof num, double(v), std::chars_format::general, 6);
+    *r.ptr = '\0';
+    Add(num);
+  }
+  void Add(unsigned long v) {
+    char num[32];
+    const auto r = std::to_chars(num, num + sizeof num, v);
+    *r.ptr = '\0';
+    Add(num);
+  }
+  const char* Data() const { return mBuf; }  // zero-terminated
+  int Length() const { return mLength; }
+
+ private:
+  static constexpr int kCapacity = 4096;
+  char mBuf[kCapacity] = "";
+  int mLength = 0;
+};
+
+bool WriteAll(int fd, const char* data, int length) {
+  while (length > 0) {
+    const ssize_t n = ::write(fd, data, size_t(length));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    length -= int(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+void ZazuzodOrived::save_param_to_file() {
+  Text dump;
+  auto line = [&dump](const char* label, float value) {
+    dump.Add(label);
+    dump.Add(value);
+    dump.Add(";\n");
+  };
+  line("ap -> f_lfo_amp =", f_lfo_amp);
+  line("ap -> f_lfo_rate =", f_lfo_rate);
+  line("ap -> f_env_eff =", f_env_eff);
+  line("ap -> fModType =", fModType);
+  line("ap -> fdecimator_value =", fdecimator_value);
+  line("ap -> lfo_rate_mult_value =", lfo_rate_mult_value);
+  line("ap -> filter_amount =", filter_amount);
+  line("ap -> fFilterQ =", fFilterQ);
+  line("ap -> fFilterType =", fFilterType);
+  line("ap -> Sensitivity =", Sensitivity);
+  line("ap -> button_sync =", button_sync);
+  line("ap -> glitch_value =", glitch_value);
+  line("ap -> button_glitch_dry_set =", button_glitch_dry_set);
+  line("ap -> button_glitch_wet_set =", button_glitch_wet_set);
+  line("ap -> dry_wet_mix_value =", dry_wet_mix_value);
+  line("ap -> glitch_reverse_state =", glitch_reverse_state);
+  line("ap -> fglitch_random_silence =", fglitch_random_silence);
+  line("ap -> foffset =", foffset);
+  line("ap -> fglitch_offset_wet_value =", fglitch_offset_wet_value);
+  line("ap -> ffilter_type_random_value =", ffilter_type_random_value);
+  line("ap -> lfo_type_value =", lfo_type_value);
+  line("ap -> volume_value =", volume_value);
+  line("envelope =", envelope);
+  line("fFilterFreq =", fFilterFreq);
+  line("b0[0] =", b0[0]);
+  line("b1[0] =", b1[0]);
+  line("b2[0] =", b2[0]);
+  line("b3[0] =", b3[0]);
+  line("b4[0] =", b4[0]);
+
+  // A name no other dump, in this process or another, uses at the same time.
+  static std::atomic<unsigned long> serial{0};
+  Text partial;
+  partial.Add(".");
+  partial.Add(kDumpName);
+  partial.Add(".");
+  partial.Add((unsigned long)::getpid());
+  partial.Add(".");
+  partial.Add(serial.fetch_add(1, std::memory_order_relaxed));
+  const char* name = partial.Data();
+
+  const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return;  // e.g. the current directory is not writable: no dump, no report
+  const bool written = WriteAll(fd, dump.Data(), dump.Length());
+  const bool closed = ::close(fd) == 0;
+  if (!written || !closed || std::rename(name, kDumpName) != 0) ::unlink(name);
+}

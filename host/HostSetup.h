@@ -45,3 +45,8 @@ double ParseValue(const std::string& text);
 // Full-state files: the dictionary as an XML property list.
 au::StateDictionary ReadStateFile(const std::string& path);                    // throws UsageError
 void WriteStateFile(const std::string& path, const au::StateDictionary& state);  // throws IoError
+
+// Files that must never be left half written: write everything to PartialPath(path), then
+// CommitPartial renames it over the target (on failure it removes it and throws IoError).
+std::string PartialPath(const std::string& path);
+void CommitPartial(const std::string& partial, const std::string& path);

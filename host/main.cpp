@@ -1,14 +1,32 @@
-// PLACEHOLDER (core): zazuzod command dispatch.
+// zazuzod: a command-line host that drives the plug-in as an AUv3 host would.
+
 #include <cstdio>
 #include <cstring>
+
 #include "Commands.h"
+
+namespace {
+const char* kUsage =
+    "usage: zazuzod COMMAND [OPTIONS]\n"
+    "  info     the audio unit as a host sees it: component, parameters, presets, state\n"
+    "  process  run an audio file through the plug-in\n"
+    "  editor   draw the editor into a PNG picture\n"
+    "'zazuzod COMMAND --help' gives a command's options.\n";
+}
+
 int main(int argc, char** argv) {
-  if (argc < 2) { std::fprintf(stderr, "usage: zazuzod info|process|demo|editor ...\n"); return 2; }
+  if (argc < 2) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
   const char* cmd = argv[1];
+  if (!std::strcmp(cmd, "--help") || !std::strcmp(cmd, "-h") || !std::strcmp(cmd, "help")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (!std::strcmp(cmd, "info")) return RunInfo(argc - 2, argv + 2);
   if (!std::strcmp(cmd, "process")) return RunProcess(argc - 2, argv + 2);
-  if (!std::strcmp(cmd, "demo")) return RunDemo(argc - 2, argv + 2);
   if (!std::strcmp(cmd, "editor")) return RunEditor(argc - 2, argv + 2);
-  std::fprintf(stderr, "zazuzod: unknown command '%s'\n", cmd);
+  std::fprintf(stderr, "zazuzod: unknown command '%s' (try 'zazuzod --help')\n", cmd);
   return 2;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <variant>
 #include <vector>
@@ -156,13 +157,27 @@ class AudioUnit final : private iplug::IPlugAUv3::Host {
   AudioUnit();
   void SetParameterTreeValue(int paramIdx, float value) override;
 
+  // Publishes one tree parameter per slot with the four callbacks.
+  void PublishParameters();
+  // The recall steps that setCurrentPreset queues (main thread).
+  void RecallPreset(const Preset& preset);
+  // Runs f on the main queue, or nothing if this unit is gone by then.
+  void QueueOnMain(std::function<void(AudioUnit&)> f);
+
   std::unique_ptr<iplug::IPlugAUv3> mPlug;
   ParameterTree mTree;
   std::vector<Preset> mFactoryPresets;
+  mutable std::mutex mCurrentPresetMutex;  // host threads and the main thread
   Preset mCurrentPreset;
   bool mRenderResourcesAllocated = false;
   uint32_t mMaxFrames = 0;
-  std::shared_ptr<std::atomic<bool>> mAlive;  // lets queued main-queue tasks outlive us safely
+  // Shared with the tasks queued on the main queue: the destructor clears `alive` under the
+  // mutex, so a task either runs to its end before the unit goes, or does nothing.
+  struct LifeToken {
+    std::mutex mutex;
+    bool alive = true;
+  };
+  std::shared_ptr<LifeToken> mAlive = std::make_shared<LifeToken>();
 };
 
 }  // namespace au

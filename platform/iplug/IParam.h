@@ -46,6 +46,7 @@ class IParam {
   void SetDisplayText(double value, const char* text);
   int NDisplayTexts() const { return int(mDisplayTexts.size()); }
   const char* GetDisplayText(double value) const;  // nullptr when none matches exactly
+  const char* GetDisplayTextAtIdx(int idx, double* value = nullptr) const;  // in the order added
   bool MapDisplayText(const char* text, double* value) const;
 
   EParamType Type() const { return mType; }

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "IPluginBase.h"
 #include "MainQueue.h"
@@ -25,25 +26,25 @@ class IPlugAPIBase : public IPluginBase {
   // Editor road: the control's normalised value becomes the parameter's value,
   // the host is informed and the hook runs.
   void SetParameterValue(int paramIdx, double normalizedValue);
-  void SendParameterValueFromUI(int paramIdx, double normalizedValue);
+  void SendParameterValueFromUI(int paramIdx, double normalizedValue) override;
   virtual void InformHostOfParamChange(int paramIdx, double normalizedValue) {
     (void)paramIdx;
     (void)normalizedValue;
   }
 
   // A value set by the host (any thread, the render thread included) on its way to the
-  // editor: queued without locking or allocating, delivered by the next timer tick.
+  // editor: kept without locking or allocating, delivered by the next timer tick. Only the
+  // latest value of each parameter is kept, so nothing is ever dropped for want of room.
   void SendParameterValueFromAPI(int paramIdx, double value, bool normalized) noexcept;
 
  private:
-  struct ParamToUI {
-    int idx;
-    double normalized;
-  };
-  static constexpr uint32_t kQueueSize = 4096;
-  ParamToUI mToUI[kQueueSize];
-  std::atomic<uint32_t> mToUIWrite{0};
-  std::atomic<uint32_t> mToUIRead{0};
+  // Main thread: hands the values kept since the last tick to the editor.
+  void DeliverParameterValuesToUI();
+
+  static constexpr int kWordBits = 64;
+  std::unique_ptr<std::atomic<double>[]> mToUIValue;     // normalised, one per parameter
+  std::unique_ptr<std::atomic<uint64_t>[]> mToUIPending;  // one bit per parameter
+  int mToUIWords = 0;
   MainQueue::TimerId mTimer = 0;
 };
 

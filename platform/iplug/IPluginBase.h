@@ -1,6 +1,7 @@
 #pragma once
 // Parameters, preset slots and the parameter-value state record.
 
+#include <atomic>
 #include <initializer_list>
 #include <string>
 #include <vector>

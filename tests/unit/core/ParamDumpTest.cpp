@@ -1,0 +1,167 @@
+// The parameter dump: its 29 lines, the number format, and whole dumps only, also with
+// several dumps at once.
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <sstream>
+#include <thread>
+
+#include "CoreTestUtil.h"
+
+namespace {
+
+using namespace coretest;
+
+void SetMembers(ZazuzodOrived& p) {
+  p.f_lfo_amp = 0.5f;
+  p.f_lfo_rate = 1.f;
+  p.f_env_eff = 0.f;
+  p.fModType = 0.1f;
+  p.fdecimator_value = 1.f / 3;
+  p.lfo_rate_mult_value = 0.0001f;
+  p.filter_amount = 0.4f;
+  p.fFilterQ = 0.00001f;
+  p.fFilterType = 1.f / 3;
+  p.Sensitivity = 1234567.f;
+  p.button_sync = 1.f;
+  p.glitch_value = -0.25f;
+  p.button_glitch_dry_set = 0.f;
+  p.button_glitch_wet_set = 1.f;
+  p.dry_wet_mix_value = 100000.f;
+  p.glitch_reverse_state = 0.f;
+  p.fglitch_random_silence = 123456.7f;
+  p.foffset = 0.001f;
+  p.fglitch_offset_wet_value = 0.96875f;
+  p.ffilter_type_random_value = 0.00666668f;
+  p.lfo_type_value = 0.5f;
+  p.volume_value = 0.36f;
+  p.envelope = 2.5e-10f;
+  p.fFilterFreq = -0.f;
+  p.b0[0] = 0.0000005f;
+  p.b1[0] = 1e20f;
+  p.b2[0] = -3.75f;
+  p.b3[0] = 999999.5f;
+  p.b4[0] = 0.f;
+  p.b4[1] = 7.f;  // the right channel is not dumped
+}
+
+const char* const kExpected =
+    "ap -> f_lfo_amp =0.5;\n"
+    "ap -> f_lfo_rate =1;\n"
+    "ap -> f_env_eff =0;\n"
+    "ap -> fModType =0.1;\n"
+    "ap -> fdecimator_value =0.333333;\n"
+    "ap -> lfo_rate_mult_value =0.0001;\n"
+    "ap -> filter_amount =0.4;\n"
+    "ap -> fFilterQ =1e-05;\n"
+    "ap -> fFilterType =0.333333;\n"
+    "ap -> Sensitivity =1.23457e+06;\n"
+    "ap -> button_sync =1;\n"
+    "ap -> glitch_value =-0.25;\n"
+    "ap -> button_glitch_dry_set =0;\n"
+    "ap -> button_glitch_wet_set =1;\n"
+    "ap -> dry_wet_mix_value =100000;\n"
+    "ap -> glitch_reverse_state =0;\n"
+    "ap -> fglitch_random_silence =123457;\n"
+    "ap -> foffset =0.001;\n"
+    "ap -> fglitch_offset_wet_value =0.96875;\n"
+    "ap -> ffilter_type_random_value =0.00666668;\n"
+    "ap -> lfo_type_value =0.5;\n"
+    "ap -> volume_value =0.36;\n"
+    "envelope =2.5e-10;\n"
+    "fFilterFreq =-0;\n"
+    "b0[0] =5e-07;\n"
+    "b1[0] =1e+20;\n"
+    "b2[0] =-3.75;\n"
+    "b3[0] =1e+06;\n"
+    "b4[0] =0;\n";
+
+TEST(ParamDump, TwentyNineLinesInTheStreamFormat) {
+  ScratchDir dir;
+  auto unit = NewUnit();
+  SetMembers(Plug(*unit));
+  Plug(*unit).save_param_to_file();
+  EXPECT_EQ(ReadFile(kDumpName), kExpected);
+  // A shorter dump replaces a longer one completely; no temporary file is left.
+  Plug(*unit).Sensitivity = 1.f;
+  Plug(*unit).save_param_to_file();
+  const std::string text = ReadFile(kDumpName);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 29);
+  EXPECT_NE(text.find("ap -> Sensitivity =1;\n"), std::string::npos);
+  EXPECT_EQ(text.back(), '\n');
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+TEST(ParamDump, RecallsAndRestoresWriteIt) {
+  ScratchDir dir;
+  auto unit = NewUnit();
+  EXPECT_NE(ReadFile(kDumpName).find("ap -> volume_value =0.36;\n"), std::string::npos);
+  EXPECT_NE(ReadFile(kDumpName).find("ap -> fdecimator_value =0.001;\n"), std::string::npos);
+  std::filesystem::remove(kDumpName);
+  unit->setFullState(unit->fullState());
+  EXPECT_TRUE(std::filesystem::exists(kDumpName));
+}
+
+TEST(ParamDump, ALinkAtTheNameIsReplacedNotWrittenThrough) {
+  ScratchDir dir;
+  auto unit = NewUnit();
+  {
+    std::ofstream target("target.txt");
+    target << "keep me";
+  }
+  std::filesystem::remove(kDumpName);
+  std::filesystem::create_symlink("target.txt", kDumpName);
+  Plug(*unit).save_param_to_file();
+  EXPECT_EQ(ReadFile("target.txt"), "keep me");
+  EXPECT_FALSE(std::filesystem::is_symlink(kDumpName));
+  const std::string text = ReadFile(kDumpName);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 29);
+}
+
+TEST(ParamDump, AnUnwritableDirectoryIsSilentlyPassedOver) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+  ScratchDir dir;
+  auto unit = NewUnit();
+  std::filesystem::remove(kDumpName);
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  Plug(*unit).save_param_to_file();
+  Plug(*unit).OnParamChange(kSave);
+  EXPECT_FALSE(std::filesystem::exists(kDumpName));
+}
+
+TEST(ParamDump, ConcurrentDumpsNeverInterleave) {
+  ScratchDir dir;
+  auto unit = NewUnit();
+  ZazuzodOrived& plug = Plug(*unit);
+  plug.save_param_to_file();
+  std::atomic<bool> stop{false};
+  std::atomic<int> torn{0};
+  std::atomic<int> reads{0};
+  std::thread reader([&] {
+    while (!stop.load()) {
+      const std::string text = ReadFile(kDumpName);
+      ++reads;
+      if (std::count(text.begin(), text.end(), '\n') != 29 || text.rfind("ap -> f_lfo_amp =", 0) != 0 ||
+          text.find("b4[0] =") == std::string::npos)
+        ++torn;
+    }
+  });
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 6; ++t)
+    writers.emplace_back([&, t] {
+      for (int k = 0; k < 300; ++k) {
+        // Lines of varying length, so that a mixed file would show.
+        plug.f_lfo_amp = float(t) * 1000.f + float(k) / 7.f;
+        plug.save_param_to_file();
+      }
+    });
+  for (auto& w : writers) w.join();
+  stop = true;
+  reader.join();
+  EXPECT_EQ(torn.load(), 0) << "of " << reads.load() << " reads";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "temporary files left";
+}
+
+}  // namespace
