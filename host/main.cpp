@@ -10,6 +10,7 @@ const char* kUsage =
     "usage: zazuzod COMMAND [OPTIONS]\n"
     "  info     the audio unit as a host sees it: component, parameters, presets, state\n"
     "  process  run an audio file through the plug-in\n"
+    "  demo     a short demonstration\n"
     "  editor   draw the editor into a PNG picture\n"
     "'zazuzod COMMAND --help' gives a command's options.\n";
 }
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   }
   if (!std::strcmp(cmd, "info")) return RunInfo(argc - 2, argv + 2);
   if (!std::strcmp(cmd, "process")) return RunProcess(argc - 2, argv + 2);
+  if (!std::strcmp(cmd, "demo")) return RunDemo(argc - 2, argv + 2);
   if (!std::strcmp(cmd, "editor")) return RunEditor(argc - 2, argv + 2);
   std::fprintf(stderr, "zazuzod: unknown command '%s' (try 'zazuzod --help')\n", cmd);
   return 2;
