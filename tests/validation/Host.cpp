@@ -125,8 +125,11 @@ Stereo Render(au::AudioUnit& unit, const Stereo& input, const RenderOptions& opt
   out.l.reserve(input.frames());
   out.r.reserve(input.frames());
   const uint32_t cap = unit.maximumFramesToRender();
+  // Kept between calls: the host's inputs hold 0.25 and its outputs the sentinel outside
+  // the frames of the current call, so each call is checked in time proportional to the
+  // buffers, not to the whole signal.
   std::vector<float> in[2], buf[2];
-  for (int c = 0; c < 2; ++c) in[c].resize(cap + kGuardFrames), buf[c].resize(cap + kGuardFrames);
+  for (int c = 0; c < 2; ++c) in[c].assign(cap + kGuardFrames, 0.25f), buf[c].assign(cap + kGuardFrames, Sentinel());
   HostTime time = options.time;
   size_t done = 0;
   for (size_t call = 0; done < input.frames(); ++call) {
@@ -139,17 +142,11 @@ Stereo Render(au::AudioUnit& unit, const Stereo& input, const RenderOptions& opt
       ADD_FAILURE() << "call " << call << ": the plan asks for " << plan.frames << " frames, more than allocated";
       break;
     }
-    for (int c = 0; c < 2; ++c) {
-      const std::vector<float>& src = c == 0 ? input.l : input.r;
-      std::fill(in[c].begin(), in[c].end(), 0.25f);
-      std::copy_n(src.begin() + long(done), plan.frames, in[c].begin());
-      std::fill(buf[c].begin(), buf[c].end(), Sentinel());
-      if (options.inPlace) std::copy_n(in[c].begin(), plan.frames, buf[c].begin());
-    }
+    const float* src[2] = {input.l.data() + done, input.r.data() + done};
+    for (int c = 0; c < 2; ++c) std::copy_n(src[c], plan.frames, (options.inPlace ? buf : in)[c].begin());
     const float* inputs[2] = {options.inPlace ? buf[0].data() : in[0].data(),
                               options.inPlace ? buf[1].data() : in[1].data()};
     float* outputs[2] = {buf[0].data(), buf[1].data()};
-    std::vector<float> before[2] = {in[0], in[1]};
     if (options.beforeCall) options.beforeCall();
     int status = unit.render(plan.frames, inputs, outputs, plan.events.data(), plan.events.size(),
                              plan.time.hasMusicalContext ? &plan.time.musical : nullptr,
@@ -167,20 +164,28 @@ Stereo Render(au::AudioUnit& unit, const Stereo& input, const RenderOptions& opt
                         << ": " << (IsSentinel(buf[c][i]) ? "not written" : "not finite") << " (" << buf[c][i] << ")";
           ok = false;
         }
-      for (uint32_t i = plan.frames; i < buf[c].size() && ok; ++i)
+      for (size_t i = plan.frames; i < buf[c].size() && ok; ++i)
         if (!IsSentinel(buf[c][i])) {
           ADD_FAILURE() << "call " << call << ", channel " << c << ": frame " << i << " past the frame count "
                         << plan.frames << " was written";
           ok = false;
         }
-      if (!options.inPlace && ok && in[c] != before[c]) {
-        ADD_FAILURE() << "call " << call << ", channel " << c << ": the host's input buffer was changed";
-        ok = false;
+      if (!options.inPlace && ok) {
+        bool same = std::equal(src[c], src[c] + plan.frames, in[c].begin()) &&
+                    std::all_of(in[c].begin() + plan.frames, in[c].end(), [](float f) { return f == 0.25f; });
+        if (!same) {
+          ADD_FAILURE() << "call " << call << ", channel " << c << ": the host's input buffer was changed";
+          ok = false;
+        }
       }
     }
     if (!ok) break;
     out.l.insert(out.l.end(), buf[0].begin(), buf[0].begin() + plan.frames);
     out.r.insert(out.r.end(), buf[1].begin(), buf[1].begin() + plan.frames);
+    for (int c = 0; c < 2; ++c) {
+      std::fill_n(buf[c].begin(), plan.frames, Sentinel());
+      if (!options.inPlace) std::fill_n(in[c].begin(), plan.frames, 0.25f);
+    }
     done += plan.frames;
     time = plan.time;
     if (options.advanceTransport) time.transport.currentSamplePosition += double(plan.frames);

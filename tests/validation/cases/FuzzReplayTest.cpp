@@ -1,0 +1,48 @@
+// Every seed of the fuzz corpus and every input a fuzzer once crashed on, replayed through
+// the fuzz targets' bodies in the ordinary builds.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "FuzzTargets.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> Inputs(const std::string& target) {
+  std::vector<fs::path> files;
+  for (const char* kind : {"corpus", "regressions"}) {
+    fs::path dir = fs::path(ZAZUZOD_FUZZ_DIR) / kind / target;
+    if (!fs::is_directory(dir)) continue;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.is_regular_file()) files.push_back(e.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::vector<uint8_t> Read(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+
+void Replay(const std::string& target, void (*body)(const uint8_t*, size_t)) {
+  fuzz::SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
+  std::vector<fs::path> files = Inputs(target);
+  EXPECT_FALSE(files.empty());
+  for (const fs::path& file : files) {
+    SCOPED_TRACE(file.string());
+    std::vector<uint8_t> bytes = Read(file);
+    body(bytes.data(), bytes.size());
+  }
+  fuzz::SetFailureHandler(nullptr);
+}
+
+TEST(FuzzReplay, StateRestore) { Replay("state", fuzz::StateRestore); }
+TEST(FuzzReplay, Render) { Replay("render", fuzz::Render); }
+
+}  // namespace

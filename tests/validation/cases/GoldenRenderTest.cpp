@@ -1,0 +1,80 @@
+// Golden renders: the SHA-256 of the output of each (preset, tempo, meter, block size,
+// start) case, so that any change to a single output bit shows. A golden may change only
+// with a commit that says why the sound changed. ZAZUZOD_PRINT_GOLDENS=1 prints the table
+// as it renders now.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Host.h"
+#include "engine/Parameters.h"
+
+namespace {
+
+struct Golden {
+  int preset;
+  double tempo;
+  int numerator;
+  int denominator;
+  uint32_t block;
+  double start;  // transport position of the first frame; NAN: no transport state
+  double rate;
+  const char* sha256;
+};
+
+// clang-format off
+const Golden kGoldens[] = {
+  // preset tempo  meter  block  start         rate      output SHA-256
+  {  0,  120.0,  4, 4,   512,          0.0,  44100.0, "754da08224464b2ef9ef3e24304732f15cd029dccd7387bb9e451f88e26fd719" },
+  {  1,   97.5,  3, 4,   137,      44100.0,  48000.0, "8408f35bc32f5154c070ba55a38322d4dd7619ca3b35de0a91ae8e70dcffe1ed" },
+  {  3,  140.0,  7, 8,    64,      -2000.0,  44100.0, "26d3f9b3923ce1c314892405934afc5d64818f7706f2ce403a867a6f3a14f1d3" },
+  {  4,  174.0,  5, 4,  2027,     123456.0,  96000.0, "3e4800d8b1583d76944d6b54c455f7a0f5c43440a93176742cb5566d34f8f2d9" },
+  { 11,   60.0,  4, 4,  1024,          0.0,  48000.0, "484f68bff0105f08163eeddba5571ecc18a0457a4b9fd9049976fdae187c9d78" },
+  { 12,  128.0,  1, 4,     1,        500.0,  22050.0, "99fee46c604b805b8121b98ce93e89e30c5b36f6c62eb6c10f45430f007bc666" },
+  { 17,  120.0,  6, 8,    17,  3000000000.0, 44100.0, "7af6e70825c79d748f16915ff69942b5de4ae23f414ebf13009a1e93f8e72f9a" },
+  { 20,   90.0,  4, 4,   256,          NAN,  44100.0, "df9df471aabbfefcc303b8bef0090c0fea962dc0d51ac384dc462e10bf444a09" },
+  { 24,  150.0, 12, 8,  4096,      88200.0,  44100.0, "323cb7de318969355343c4e5e6e29465b08b86b7990becdca7e690edeaf06def" },
+  { 30,  133.0,  4, 4,   333,       7777.0,  48000.0, "71edf6b580f5868a77384befd4316e97c204f7fc92e4e9ecaf54fd9757455b8c" },
+  { 33,  200.0,  2, 4,   100,     -44100.0,  11025.0, "b905288add57243953bf18dc777e6d8bd92aabc898de9147db8d6a324310eb6e" },
+  { 35,  120.0,  4, 4,   512,       1000.0, 192000.0, "33594a994f6dc6aa0230a185e953267588acd62b96049b885e84dab644bfee6f" },
+};
+// clang-format on
+
+val::Stereo RenderGolden(const Golden& g) {
+  std::srand(1);  // the C library's generator as a fresh process starts it
+  auto unit = val::NewUnit();
+  val::Recall(*unit, g.preset);
+  val::Allocate(*unit, g.rate, g.block);
+  val::RenderOptions opt;
+  opt.blockSize = [b = g.block](size_t, size_t) { return b; };
+  opt.time.musical.currentTempo = g.tempo;
+  opt.time.musical.timeSignatureNumerator = g.numerator;
+  opt.time.musical.timeSignatureDenominator = g.denominator;
+  opt.time.hasTransport = !std::isnan(g.start);
+  opt.time.transport.currentSamplePosition = std::isnan(g.start) ? 0.0 : g.start;
+  return val::Render(*unit, val::TestSignal(size_t(g.rate * 1.5), g.rate), opt);
+}
+
+TEST(GoldenRender, EveryCaseMatchesItsHash) {
+  const bool print = std::getenv("ZAZUZOD_PRINT_GOLDENS") != nullptr;
+  for (const Golden& g : kGoldens) {
+    SCOPED_TRACE("preset " + std::to_string(g.preset) + ", " + std::to_string(g.tempo) + " bpm, " +
+                 std::to_string(g.numerator) + "/" + std::to_string(g.denominator) + ", blocks of " +
+                 std::to_string(g.block) + ", start " + std::to_string(g.start) + ", " + std::to_string(g.rate) +
+                 " Hz");
+    val::Stereo out = RenderGolden(g);
+    ASSERT_EQ(out.frames(), size_t(g.rate * 1.5));
+    float peak = 0;
+    for (size_t i = 0; i < out.frames(); ++i) peak = std::max({peak, std::fabs(out.l[i]), std::fabs(out.r[i])});
+    EXPECT_GT(peak, 0.01f) << "a golden of near silence proves little";
+    std::string hash = val::OutputHash(out);
+    if (print) std::printf("  preset %2d: \"%s\"\n", g.preset, hash.c_str());
+    else EXPECT_EQ(hash, g.sha256);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// Rendering as hosts do it: every common rate, awkward block sizes, random sizes per call,
+// in place and out of place, too many frames, and zero frames with events.
+// val::Render itself checks every call: status, no NaN, infinity or unwritten sample in the
+// frames asked for, nothing written past them, the host's input buffers unchanged.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+
+#include "Host.h"
+#include "engine/Parameters.h"
+#include "platform/iplug/MainQueue.h"
+
+namespace {
+
+constexpr double kRates[] = {8000, 11025, 22050, 44100, 48000, 96000, 192000, 44100.5};
+constexpr uint32_t kBlocks[] = {1, 10, 17, 64, 137, 512, 1024, 2027, 4096};
+
+class RenderAtRate : public ::testing::TestWithParam<double> {};
+
+val::Stereo RenderWith(double rate, int preset, const val::Stereo& in, const val::RenderOptions& opt) {
+  std::srand(1);
+  auto unit = val::NewUnit();
+  val::Recall(*unit, preset);
+  // Both glitch switches, so the slicer's record and playback are in the output.
+  val::Param(*unit, kGlitchDry).setValue(1.f);
+  val::Param(*unit, kGlitchWet).setValue(1.f);
+  val::Allocate(*unit, rate, 4096);
+  return val::Render(*unit, in, opt);
+}
+
+TEST_P(RenderAtRate, EveryBlockSizeInAndOutOfPlace) {
+  const double rate = GetParam();
+  const uint32_t seed = val::Seed(3);
+  SCOPED_TRACE(val::SeedTrace(seed));
+  const val::Stereo in = val::TestSignal(size_t(rate * 0.6), rate);
+  std::vector<std::function<uint32_t(size_t, size_t)>> sizes;
+  for (uint32_t b : kBlocks) sizes.push_back([b](size_t, size_t) { return b; });
+  sizes.push_back([rng = std::mt19937(seed)](size_t, size_t) mutable { return uint32_t(1 + rng() % 4096); });
+  int preset = 0;
+  for (size_t s = 0; s < sizes.size(); ++s, preset = (preset + 7) % 36) {
+    SCOPED_TRACE(s < std::size(kBlocks) ? "blocks of " + std::to_string(kBlocks[s]) : std::string("random blocks"));
+    SCOPED_TRACE("preset " + std::to_string(preset));
+    val::RenderOptions opt;
+    opt.blockSize = sizes[s];
+    val::Stereo out = RenderWith(rate, preset, in, opt);
+    ASSERT_EQ(out.frames(), in.frames());
+    if (s == std::size(kBlocks)) {
+      // Random sizes again, the same sequence, in place.
+      opt.blockSize = [rng = std::mt19937(seed)](size_t, size_t) mutable { return uint32_t(1 + rng() % 4096); };
+    }
+    opt.inPlace = true;
+    val::Stereo inPlace = RenderWith(rate, preset, in, opt);
+    EXPECT_EQ(val::OutputHash(inPlace), val::OutputHash(out)) << "in place differs from out of place";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, RenderAtRate, ::testing::ValuesIn(kRates),
+                         [](const auto& info) {
+                           std::string s = std::to_string(info.param);
+                           for (char& c : s) if (c == '.') c = '_';
+                           return s.substr(0, s.find('_') + 2) + "Hz";
+                         });
+
+TEST(Render, MoreFramesThanAllocatedIsAnErrorAndTouchesNothing) {
+  auto unit = val::NewUnit();
+  val::Allocate(*unit, 48000, 512);
+  std::vector<float> inL(1024, 0.5f), inR(1024, -0.5f), outL(1024, 7.f), outR(1024, 7.f);
+  const float* in[2] = {inL.data(), inR.data()};
+  float* out[2] = {outL.data(), outR.data()};
+  au::RenderEvent ev;
+  ev.parameterAddress = kVolume;
+  ev.value = 1.f;
+  float volume = val::Param(*unit, kVolume).value();
+  EXPECT_EQ(unit->render(513, in, out, &ev, 1, nullptr, nullptr), au::kErrTooManyFramesToProcess);
+  EXPECT_EQ(outL, std::vector<float>(1024, 7.f));
+  EXPECT_EQ(outR, std::vector<float>(1024, 7.f));
+  EXPECT_EQ(inL, std::vector<float>(1024, 0.5f));
+  EXPECT_EQ(val::Param(*unit, kVolume).value(), volume) << "a refused call applies no event";
+  EXPECT_EQ(unit->render(512, in, out, nullptr, 0, nullptr, nullptr), au::kNoErr);
+}
+
+TEST(Render, WithoutRenderResourcesIsAnError) {
+  auto unit = val::NewUnit();
+  std::vector<float> buf(64, 0.f);
+  const float* in[2] = {buf.data(), buf.data()};
+  float* out[2] = {buf.data(), buf.data()};
+  EXPECT_EQ(unit->render(64, in, out, nullptr, 0, nullptr, nullptr), au::kErrUninitialized);
+  val::Allocate(*unit, 44100, 64);
+  unit->deallocateRenderResources();
+  EXPECT_EQ(unit->render(64, in, out, nullptr, 0, nullptr, nullptr), au::kErrUninitialized);
+}
+
+TEST(Render, RenderResourcesThatCannotBeUsedAreRefused) {
+  auto unit = val::NewUnit();
+  std::string error;
+  for (double rate : {0.0, -44100.0, std::nan(""), std::numeric_limits<double>::infinity(), 3e9}) {
+    error.clear();
+    EXPECT_FALSE(unit->allocateRenderResources(rate, 512, &error)) << rate;
+    EXPECT_FALSE(error.empty()) << rate;
+  }
+  EXPECT_FALSE(unit->allocateRenderResources(48000, 0, &error));
+  EXPECT_TRUE(unit->allocateRenderResources(48000, 512, &error)) << error;
+}
+
+TEST(Render, ZeroFramesWithEventsIsAcceptedAndTheEventsTakeEffect) {
+  const val::Stereo in = val::TestSignal(4800, 48000);
+  auto render = [&](bool withEvents) {
+    std::srand(1);
+    auto unit = val::NewUnit();
+    val::Recall(*unit, 0);
+    val::Allocate(*unit, 48000, 512);
+    if (withEvents) {
+      au::RenderEvent ev[2];
+      ev[0].parameterAddress = kVolume;
+      ev[0].value = 0.001f;
+      ev[1].type = au::RenderEvent::Type::kParameterRamp;
+      ev[1].parameterAddress = kDryMix;
+      ev[1].rampDurationSampleFrames = 100;
+      ev[1].value = 0.75f;
+      float dummy = 0.f;
+      const float* i[2] = {&dummy, &dummy};
+      float* o[2] = {&dummy, &dummy};
+      EXPECT_EQ(unit->render(0, i, o, ev, 2, nullptr, nullptr), au::kNoErr);
+      EXPECT_EQ(val::Param(*unit, kVolume).value(), 0.001f);
+      EXPECT_EQ(val::Param(*unit, kDryMix).value(), 0.75f) << "a ramp applies its end value";
+    }
+    val::RenderOptions opt;
+    opt.blockSize = [](size_t, size_t) { return 512u; };
+    return val::Render(*unit, in, opt);
+  };
+  val::Stereo loud = render(false), quiet = render(true);
+  double peakLoud = 0, peakQuiet = 0;
+  for (size_t i = 0; i < in.frames(); ++i) {
+    peakLoud = std::max(peakLoud, double(std::fabs(loud.l[i])));
+    peakQuiet = std::max(peakQuiet, double(std::fabs(quiet.l[i])));
+  }
+  EXPECT_GT(peakLoud, 0.01);
+  EXPECT_LT(peakQuiet, peakLoud * 0.01) << "the volume event of the empty call took no effect";
+}
+
+}  // namespace
+
+namespace {
+
+// Rates no host uses: refused with a reason, or rendered like any other.
+TEST(Render, ExtremeSampleRates) {
+  for (double rate : {1.0, 2.0, 7.0, 100.0, 1000.0, 1e6, 2147483647.0}) {
+    SCOPED_TRACE(std::to_string(rate) + " Hz");
+    std::srand(1);
+    auto unit = val::NewUnit();
+    val::Recall(*unit, 8);
+    val::Param(*unit, kFilterTypeRandom).setValue(1.f);
+    val::Param(*unit, kGlitchWet).setValue(1.f);
+    std::string error;
+    if (!unit->allocateRenderResources(rate, 512, &error)) {
+      EXPECT_FALSE(error.empty());
+      continue;
+    }
+    for (double tempo : {120.0, 0.0, 1e6}) {
+      val::RenderOptions opt;
+      opt.blockSize = [](size_t, size_t) { return 512u; };
+      opt.time.musical.currentTempo = tempo;
+      val::Render(*unit, val::TestSignal(4096, 44100), opt);
+    }
+  }
+}
+
+// A host that sends more events in one call than any queue to the editor holds.
+TEST(Render, TwentyThousandEventsInOneCall) {
+  auto unit = val::NewUnit();
+  val::Allocate(*unit, 48000, 512);
+  std::vector<au::RenderEvent> events(20000);
+  for (size_t i = 0; i < events.size(); ++i) {
+    events[i].parameterAddress = i % 50;
+    events[i].value = float(i % 7) / 6.f;
+  }
+  val::RenderOptions opt;
+  opt.blockSize = [](size_t, size_t) { return 512u; };
+  opt.plan = [&](size_t call, val::CallPlan& plan) {
+    if (call == 0) plan.events = events;
+  };
+  val::Render(*unit, val::TestSignal(2048, 48000), opt);
+  iplug::MainQueue::Get().Advance(0.1);
+  for (size_t i = 0; i < 50; ++i) {
+    const float expected = float((events.size() - 50 + i) % 7) / 6.f;  // the last event of each address
+    au::Parameter& p = val::Param(*unit, int(i));
+    if (!val::IsSwitch(int(i))) EXPECT_EQ(p.value(), std::clamp(expected, p.minValue, p.maxValue)) << i;
+  }
+}
+
+}  // namespace
