@@ -19,6 +19,7 @@
 #include "../platform/igraphics/IGraphicsCairo.h"
 #include "Commands.h"
 #include "HostSetup.h"
+#include "OfflineRender.h"
 
 using namespace iplug::igraphics;
 
@@ -165,9 +166,16 @@ void WritePicture(const IGraphicsCairo& g, const std::string& path) {
   }
 }
 
-// Renders the first seconds of the file through the plug-in, as a host would.
-void RenderForEditor(au::AudioUnit&, const std::string& input, double) {
-  throw UsageError("--input " + input + ": this build has no offline render path");
+// Renders the first seconds of the file (all of it when it is shorter) through the plug-in,
+// as a host would at 120 beats per minute in 4/4; the output is not kept.
+void RenderForEditor(au::AudioUnit& unit, const std::string& input, double seconds) {
+  StereoAudio audio = ReadAudioFile(input);
+  const double wanted = std::floor(seconds * audio.sampleRate);
+  if (wanted < double(audio.Frames())) {
+    audio.left.resize(size_t(wanted));
+    audio.right.resize(size_t(wanted));
+  }
+  RenderOffline(unit, audio, RenderOptions{});
 }
 
 }  // namespace
