@@ -46,10 +46,11 @@ bool ToStateValue(plist_t node, au::StateValue* out) {
       return true;
     }
     case PLIST_STRING: {
-      char* s = nullptr;
-      plist_get_string_val(node, &s);
-      *out = std::string(s ? s : "");
-      std::free(s);
+      // By pointer and length: a string holding a NUL byte would make the library's
+      // copying getter abort the process.
+      uint64_t n = 0;
+      const char* s = plist_get_string_ptr(node, &n);
+      *out = s ? std::string(s, size_t(n)) : std::string();
       return true;
     }
     case PLIST_DATA: {

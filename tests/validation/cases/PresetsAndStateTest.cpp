@@ -6,10 +6,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdio>
+#include <fstream>
 #include <random>
+
+#include <unistd.h>
 
 #include "Host.h"
 #include "engine/Parameters.h"
+#include "host/HostSetup.h"
 
 namespace {
 
@@ -217,6 +222,29 @@ TEST(FullState, BadStateGivesTheReadingRulesOutcome) {
     EXPECT_EQ(val::StateData(*unit).size(), 408u);
     EXPECT_TRUE(val::AllFinite(RenderShort(*unit)));
   }
+}
+
+// A state file as a host keeps it, whose preset name has a NUL byte in it (a file broken
+// on disk): it reads, and its data restores.
+TEST(FullState, StateFileWithANulByteInAString) {
+  auto a = val::NewUnit();
+  val::Recall(*a, 22);
+  const std::string path = "state-with-nul-" + std::to_string(::getpid()) + ".aupreset";
+  WriteStateFile(path, a->fullState());
+  std::string text;
+  {
+    std::ifstream f(path, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(f), {});
+  }
+  size_t name = text.find("<string>");
+  ASSERT_NE(name, std::string::npos);
+  text.insert(name + 8 + 2, 1, '\0');
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  au::StateDictionary read = ReadStateFile(path);
+  std::remove(path.c_str());
+  auto b = val::NewUnit();
+  b->setFullState(read);
+  EXPECT_EQ(val::StateData(*b), val::StateData(*a));
 }
 
 }  // namespace
