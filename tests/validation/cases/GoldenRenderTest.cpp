@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <sndfile.h>
+#include <unistd.h>
+
 #include "Host.h"
 #include "engine/Parameters.h"
 
@@ -75,6 +78,51 @@ TEST(GoldenRender, EveryCaseMatchesItsHash) {
     if (print) std::printf("  preset %2d: \"%s\"\n", g.preset, hash.c_str());
     else EXPECT_EQ(hash, g.sha256);
   }
+}
+
+// The command-line host renders every case to the same bits as the validation host.
+bool WriteFloatWav(const std::string& path, const val::Stereo& s, int rate) {
+  SF_INFO info{};
+  info.samplerate = rate;
+  info.channels = 2;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (!f) return false;
+  std::vector<float> interleaved;
+  for (size_t i = 0; i < s.frames(); ++i) interleaved.push_back(s.l[i]), interleaved.push_back(s.r[i]);
+  sf_count_t n = sf_writef_float(f, interleaved.data(), sf_count_t(s.frames()));
+  sf_close(f);
+  return n == sf_count_t(s.frames());
+}
+
+val::Stereo ReadWav(const std::string& path) {
+  SF_INFO info{};
+  val::Stereo s;
+  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+  if (!f || info.channels != 2) return s;
+  std::vector<float> interleaved(size_t(info.frames) * 2);
+  sf_readf_float(f, interleaved.data(), info.frames);
+  sf_close(f);
+  for (size_t i = 0; i < size_t(info.frames); ++i) s.l.push_back(interleaved[2 * i]), s.r.push_back(interleaved[2 * i + 1]);
+  return s;
+}
+
+TEST(GoldenRender, TheCommandLineHostRendersTheSameBits) {
+  const std::string in = "golden-in-" + std::to_string(::getpid()) + ".wav";
+  const std::string out = "golden-out-" + std::to_string(::getpid()) + ".wav";
+  for (const Golden& g : kGoldens) {
+    SCOPED_TRACE("preset " + std::to_string(g.preset) + " at " + std::to_string(g.rate) + " Hz");
+    ASSERT_TRUE(WriteFloatWav(in, val::TestSignal(size_t(g.rate * 1.5), g.rate), int(g.rate)));
+    char cmd[1024];
+    std::snprintf(cmd, sizeof cmd,
+                  "%s process %s %s --quiet --format float --preset %d --tempo %.17g --meter %d/%d --block %u %s%.0f",
+                  ZAZUZOD_BIN, in.c_str(), out.c_str(), g.preset, g.tempo, g.numerator, g.denominator, g.block,
+                  std::isnan(g.start) ? "--no-transport --start " : "--start ", std::isnan(g.start) ? 0.0 : g.start);
+    ASSERT_EQ(std::system(cmd), 0) << cmd;
+    EXPECT_EQ(val::OutputHash(ReadWav(out)), g.sha256) << cmd;
+  }
+  std::remove(in.c_str());
+  std::remove(out.c_str());
 }
 
 }  // namespace
