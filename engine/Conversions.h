@@ -11,9 +11,12 @@
 #include <emmintrin.h>
 #endif
 
+// The stage kernels are forced inline: the block loop then keeps its state in registers.
+#define ENGINE_INLINE inline __attribute__((always_inline))
+
 namespace engine {
 
-inline int64_t TruncToInt64(double v) noexcept {
+ENGINE_INLINE int64_t TruncToInt64(double v) noexcept {
 #if defined(__SSE2__)
   // cvttsd2si answers 0x8000000000000000 for everything out of range; only then look closer.
   const int64_t r = _mm_cvttsd_si64(_mm_set_sd(v));

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "Conversions.h"
+
 namespace engine {
 
 using FloatLanes = float __attribute__((vector_size(16)));
@@ -25,24 +27,35 @@ static_assert(static_cast<double>(kTinyState) > 1e-6 &&
 // state that has become infinite or NaN has all its states cleared: clearing only that
 // state leaves the others huge, and the cubic clip then blows the channel up again at once,
 // for ever; from rest it recovers.
-inline bool StatesFinite(float b0, float b1, float b2, float b3, float b4) noexcept {
+ENGINE_INLINE bool StatesFinite(float b0, float b1, float b2, float b3, float b4) noexcept {
   return std::fabs(b0) <= FLT_MAX && std::fabs(b1) <= FLT_MAX && std::fabs(b2) <= FLT_MAX &&
          std::fabs(b3) <= FLT_MAX && std::fabs(b4) <= FLT_MAX;
 }
-inline float GuardState(float b, bool channelFinite) noexcept {
-  return (channelFinite && std::fabs(b) >= kTinyState) ? b : 0.0f;
+ENGINE_INLINE bool KeepState(float b, bool channelFinite) noexcept {
+  return channelFinite && std::fabs(b) >= kTinyState;
 }
+ENGINE_INLINE float Select(bool keep, float a, float b) noexcept { return keep ? a : b; }
 
-inline FloatLanes Magnitude(FloatLanes b) noexcept {
+ENGINE_INLINE FloatLanes Magnitude(FloatLanes b) noexcept {
   return reinterpret_cast<FloatLanes>(reinterpret_cast<LaneBits>(b) & 0x7fffffff);
 }
-inline LaneBits StatesFinite(FloatLanes b0, FloatLanes b1, FloatLanes b2, FloatLanes b3, FloatLanes b4) noexcept {
+ENGINE_INLINE LaneBits StatesFinite(FloatLanes b0, FloatLanes b1, FloatLanes b2, FloatLanes b3,
+                                    FloatLanes b4) noexcept {
   return (Magnitude(b0) <= FLT_MAX) & (Magnitude(b1) <= FLT_MAX) & (Magnitude(b2) <= FLT_MAX) &
          (Magnitude(b3) <= FLT_MAX) & (Magnitude(b4) <= FLT_MAX);
 }
-inline FloatLanes GuardState(FloatLanes b, LaneBits channelFinite) noexcept {
-  const LaneBits keep = channelFinite & (Magnitude(b) >= kTinyState);
-  return reinterpret_cast<FloatLanes>(reinterpret_cast<LaneBits>(b) & keep);
+ENGINE_INLINE LaneBits KeepState(FloatLanes b, LaneBits channelFinite) noexcept {
+  return channelFinite & (Magnitude(b) >= kTinyState);
+}
+// A channel that blows up in this sample (its new states overflow) gives 0, not an infinity
+// or NaN: it restarts from rest at the next sample.
+ENGINE_INLINE float FiniteOrZero(float v) noexcept { return std::fabs(v) <= FLT_MAX ? v : 0.0f; }
+ENGINE_INLINE FloatLanes FiniteOrZero(FloatLanes v) noexcept {
+  return reinterpret_cast<FloatLanes>(reinterpret_cast<LaneBits>(v) & (Magnitude(v) <= FLT_MAX));
+}
+ENGINE_INLINE FloatLanes Select(LaneBits keep, FloatLanes a, FloatLanes b) noexcept {
+  return reinterpret_cast<FloatLanes>((reinterpret_cast<LaneBits>(a) & keep) |
+                                      (reinterpret_cast<LaneBits>(b) & ~keep));
 }
 
 struct FilterCoefficients {
@@ -52,7 +65,7 @@ struct FilterCoefficients {
   float k;
 };
 
-inline FilterCoefficients ComputeFilterCoefficients(double cutoff, float resonance) noexcept {
+ENGINE_INLINE FilterCoefficients ComputeFilterCoefficients(double cutoff, float resonance) noexcept {
   const double w = cutoff < 0.0001 ? 0.0001 : cutoff;
   const auto q = static_cast<float>(1.0 - w);
   const auto p = static_cast<float>(static_cast<double>(q) * (0.800000011920929 * w) + w);
@@ -65,7 +78,7 @@ enum class FilterOutput { kLowPass, kBandPass, kHighPass };
 
 // The type 0 / 0.5 / 1 (or the drawn 0, 1/3, 2/3) to the output it selects. The three tests
 // are made in this order; a NaN type (matched by none) keeps low-pass.
-inline FilterOutput SelectFilterOutput(float type) noexcept {
+ENGINE_INLINE FilterOutput SelectFilterOutput(float type) noexcept {
   const double t = type;
   FilterOutput out = FilterOutput::kLowPass;
   if (t >= 0.66) out = FilterOutput::kLowPass;
@@ -79,24 +92,30 @@ struct FilterStates {
   V b0, b1, b2, b3, b4;
 };
 
+// The coefficients spread over the lanes, and k * 0 (what the feedback term is once the
+// guard has cleared b4).
 template <class V>
-inline void GuardStates(FilterStates<V>& s) noexcept {
-  const auto finite = StatesFinite(s.b0, s.b1, s.b2, s.b3, s.b4);
-  s.b0 = GuardState(s.b0, finite);
-  s.b1 = GuardState(s.b1, finite);
-  s.b2 = GuardState(s.b2, finite);
-  s.b3 = GuardState(s.b3, finite);
-  s.b4 = GuardState(s.b4, finite);
+struct LaneCoefficients {
+  V p, f, k, kZero;
+};
+ENGINE_INLINE LaneCoefficients<float> SpreadCoefficients(const FilterCoefficients& c, float) noexcept {
+  return {c.p, c.f, c.k, c.k * 0.0f};
+}
+ENGINE_INLINE LaneCoefficients<FloatLanes> SpreadCoefficients(const FilterCoefficients& c, FloatLanes) noexcept {
+  const float kZero = c.k * 0.0f;
+  return {FloatLanes{c.p, c.p, c.p, c.p}, FloatLanes{c.f, c.f, c.f, c.f}, FloatLanes{c.k, c.k, c.k, c.k},
+          FloatLanes{kZero, kZero, kZero, kZero}};
 }
 
-// One sample of the recurrence (after the guard); returns the selected output.
+// The recurrence of one sample from the guarded states and the feedback-corrected input;
+// returns the selected output (the value the output table selects).
 template <class V>
-inline V FilterStep(FilterStates<V>& s, V x, V p, V f, V k, FilterOutput output) noexcept {
-  const V in = x - (k * s.b4);
-  const V n1 = ((s.b0 + in) * p) - (f * s.b1);
-  const V n2 = ((n1 + s.b1) * p) - (f * s.b2);
-  const V n3 = ((n2 + s.b2) * p) - (f * s.b3);
-  V n4 = ((s.b3 + n3) * p) - (s.b4 * f);
+ENGINE_INLINE V FilterRecurrence(FilterStates<V>& s, V in, V b0, V b1, V b2, V b3, V b4, const LaneCoefficients<V>& c,
+                                 FilterOutput output) noexcept {
+  const V n1 = ((b0 + in) * c.p) - (c.f * b1);
+  const V n2 = ((n1 + b1) * c.p) - (c.f * b2);
+  const V n3 = ((n2 + b2) * c.p) - (c.f * b3);
+  V n4 = ((b3 + n3) * c.p) - (b4 * c.f);
   n4 = (((n4 * n4) * n4) * (-0.166667f)) + n4;
   s.b0 = in;
   s.b1 = n1;
@@ -112,6 +131,23 @@ inline V FilterStep(FilterStates<V>& s, V x, V p, V f, V k, FilterOutput output)
     default:
       return n4;
   }
+}
+
+// One sample: the guard, then the recurrence. The feedback term is formed from b4 as it
+// stands and the guard's verdict applied after it: the same bits as guarding first (a
+// cleared b4 contributes k * 0), with the guard's tests beside the feedback chain instead of
+// on it.
+template <class V>
+ENGINE_INLINE V FilterSample(FilterStates<V>& s, V x, const LaneCoefficients<V>& c, FilterOutput output) noexcept {
+  const auto finite = StatesFinite(s.b0, s.b1, s.b2, s.b3, s.b4);
+  const auto keep4 = KeepState(s.b4, finite);
+  const V zero = V{};
+  const V in = Select(keep4, x - (c.k * s.b4), x - c.kZero);
+  return FiniteOrZero(FilterRecurrence(s, in, Select(KeepState(s.b0, finite), s.b0, zero),
+                                       Select(KeepState(s.b1, finite), s.b1, zero),
+                                       Select(KeepState(s.b2, finite), s.b2, zero),
+                                       Select(KeepState(s.b3, finite), s.b3, zero), Select(keep4, s.b4, zero), c,
+                                       output));
 }
 
 }  // namespace engine

@@ -12,6 +12,7 @@ void ZazuzodOrived::update_glitch_buffers() {
   if (s.writePos < 0 || static_cast<double>(s.writePos) >= b.barLimit) s.writePos = 0;
   s.slicePos = s.writePos % b.sliceLength;
   s.periodPos = static_cast<uint64_t>(s.writePos) % b.randomPeriod;
+  engine::SetSliceBase(s, b);
   engine::UpdateGlitchPositions(s, b);
   engine::StoreGlitchState(*this, s);
 }

@@ -18,7 +18,7 @@ inline constexpr int64_t kGlitchBufferLength = 440000;
 
 // Bar length in samples; the product of rate and numerator is taken in 64 bits so that it
 // cannot overflow (the same value wherever the 32-bit product fits).
-inline double BarLength(int32_t sampleRate, int32_t numerator, double beatsPerSecond) noexcept {
+ENGINE_INLINE double BarLength(int32_t sampleRate, int32_t numerator, double beatsPerSecond) noexcept {
   return static_cast<double>(int64_t{sampleRate} * int64_t{numerator}) / beatsPerSecond;
 }
 
@@ -35,7 +35,7 @@ struct GlitchBlock {
   float silenceScale;         // P * 64
 };
 
-inline GlitchBlock MakeGlitchBlock(int32_t sampleRate, int32_t numerator, double beatsPerSecond,
+ENGINE_INLINE GlitchBlock MakeGlitchBlock(int32_t sampleRate, int32_t numerator, double beatsPerSecond,
                                    uint64_t slices, uint64_t randomDivisions, int64_t offset,
                                    float reverseState, float silenceProbability) noexcept {
   GlitchBlock b{};
@@ -71,6 +71,7 @@ struct GlitchState {
   int64_t slicePos;     // q = p mod L
   uint64_t periodPos;   // p mod R
   uint64_t sliceIndex;  // k
+  int64_t readBase;     // o + k L forwards, o + (k + 1) L backwards: t is this plus or minus q
   int64_t readPos;      // t
   float fadeGain;
   bool fadeIn;
@@ -81,9 +82,18 @@ struct GlitchState {
   int32_t displayReadPos;
 };
 
+// Where the read position of slice k starts, and the slice start shown by the editor.
+ENGINE_INLINE void SetSliceBase(GlitchState& s, const GlitchBlock& b) noexcept {
+  const auto k = static_cast<int64_t>(s.sliceIndex);
+  const int64_t sliceStart = WrapMul(k, b.sliceLength);
+  s.readBase = WrapAdd(b.reverse ? WrapMul(WrapAdd(k, 1), b.sliceLength) : sliceStart, b.offset);
+  s.displaySliceStart = static_cast<int32_t>(static_cast<uint32_t>(WrapAdd(b.offset, sliceStart)));
+}
+
 // Everything after the write position and its remainders are in place: the random filter
-// type, a new slice, the fade-out start and the read position.
-inline void UpdateGlitchPositions(GlitchState& s, const GlitchBlock& b) noexcept {
+// type, a new slice, the fade-out start and the read position. readBase must match the
+// slice index (SetSliceBase).
+ENGINE_INLINE void UpdateGlitchPositions(GlitchState& s, const GlitchBlock& b) noexcept {
   s.writeIndex = s.writePos;
   if (b.randomDivisions != 1 && s.periodPos == 0) {
     const int r = std::rand() % 3;
@@ -95,26 +105,22 @@ inline void UpdateGlitchPositions(GlitchState& s, const GlitchBlock& b) noexcept
     s.fadeIn = true;
     const int draw = std::rand() % 64;
     s.silence = static_cast<float>(draw) < b.silenceScale;
+    SetSliceBase(s, b);
   }
   if (static_cast<double>(s.slicePos) > b.fadeOutAfter && !s.fadeOut) {
     s.fadeGain = 1.0f;
     s.fadeOut = true;
   }
-  const auto k = static_cast<int64_t>(s.sliceIndex);
-  const int64_t sliceStart = WrapMul(k, b.sliceLength);
-  int64_t t = b.reverse ? WrapSub(WrapMul(WrapAdd(k, 1), b.sliceLength), s.slicePos)
-                        : WrapAdd(sliceStart, s.slicePos);
-  t = WrapAdd(t, b.offset);
+  int64_t t = b.reverse ? WrapSub(s.readBase, s.slicePos) : WrapAdd(s.readBase, s.slicePos);
   if (t < 0) t = 0;
   if (static_cast<double>(t) >= b.barLimit) t = 0;
   s.readPos = t;
-  s.displaySliceStart = static_cast<int32_t>(static_cast<uint32_t>(WrapAdd(b.offset, sliceStart)));
   s.displayReadPos = static_cast<int32_t>(static_cast<uint32_t>(t));
 }
 
 // The write position has just moved on by one sample (or been set to 0): keep it inside the
 // bar and carry the two remainders along without dividing.
-inline void AdvanceGlitchRemainders(GlitchState& s, const GlitchBlock& b) noexcept {
+ENGINE_INLINE void AdvanceGlitchRemainders(GlitchState& s, const GlitchBlock& b) noexcept {
   if (static_cast<double>(s.writePos) >= b.barLimit) s.writePos = 0;
   if (s.writePos == 0) {
     s.slicePos = 0;
@@ -125,20 +131,20 @@ inline void AdvanceGlitchRemainders(GlitchState& s, const GlitchBlock& b) noexce
   }
 }
 
-// The switches and the mix for one block.
+// The weights of the dry and the filtered signal for one block.
 struct GlitchMix {
-  bool dry;  // "Glitch Dry" on
-  bool wet;  // "Glitch Wet" on
   double m;  // weight of the dry signal
   double n;  // weight of the filtered signal
 };
 
-inline GlitchMix MakeGlitchMix(float drySwitch, float wetSwitch, float mix) noexcept {
-  return {drySwitch == 1.0f, wetSwitch == 1.0f, static_cast<double>(mix),
-          static_cast<double>(1.0f - mix)};
+ENGINE_INLINE GlitchMix MakeGlitchMix(float mix) noexcept {
+  return {static_cast<double>(mix), static_cast<double>(1.0f - mix)};
 }
 
-inline void StepFades(GlitchState& s) noexcept {
+// A switch is on when it holds exactly 1.
+ENGINE_INLINE bool SwitchOn(float value) noexcept { return value == 1.0f; }
+
+ENGINE_INLINE void StepFades(GlitchState& s) noexcept {
   if (s.fadeIn) {
     s.fadeGain = static_cast<float>(static_cast<double>(s.fadeGain) + 0.01);
     if (static_cast<double>(s.fadeGain) > 1.0) {
@@ -155,33 +161,38 @@ inline void StepFades(GlitchState& s) noexcept {
   }
 }
 
-inline double RecordValue(const GlitchMix& g, double x, double y) noexcept {
-  return (g.dry ? g.m * x : 0.0) + (g.wet ? g.n * y : 0.0);
+// Recorded: the dry part while "Glitch Dry" is on, the filtered part while "Glitch Wet" is.
+template <bool Dry, bool Wet>
+ENGINE_INLINE double RecordValue(const GlitchMix& g, double x, double y) noexcept {
+  return (Dry ? g.m * x : 0.0) + (Wet ? g.n * y : 0.0);
 }
 
-inline double MixValue(const GlitchMix& g, double x, double y, double played) noexcept {
-  if (g.dry && g.wet) return played;
-  if (g.dry) return g.m * played + g.n * y;
-  if (g.wet) return g.m * x + g.n * played;
+// The playback takes the place of what its switch records; with both on it is alone.
+template <bool Dry, bool Wet>
+ENGINE_INLINE double MixValue(const GlitchMix& g, double x, double y, double played) noexcept {
+  if constexpr (Dry && Wet) return played;
+  if constexpr (Dry && !Wet) return g.m * played + g.n * y;
+  if constexpr (!Dry && Wet) return g.m * x + g.n * played;
   return g.m * x + g.n * y;
 }
 
 // One sample of both channels: silence, record at the write position, fades, play from the
 // read position, mix. x: the input before the decimator; y: the filtered sample (in/out).
-inline void GlitchSample(GlitchState& s, const GlitchMix& g, double* bufferL, double* bufferR,
-                         double xL, double xR, double& yL, double& yR) noexcept {
+template <bool Dry, bool Wet>
+ENGINE_INLINE void GlitchSample(GlitchState& s, const GlitchMix& g, double* bufferL, double* bufferR, double xL,
+                                double xR, double& yL, double& yR) noexcept {
   if (s.silence) {
     yL = 0.0;
     yR = 0.0;
   }
-  bufferL[s.writeIndex] = RecordValue(g, xL, yL);
-  bufferR[s.writeIndex] = RecordValue(g, xR, yR);
+  bufferL[s.writeIndex] = RecordValue<Dry, Wet>(g, xL, yL);
+  bufferR[s.writeIndex] = RecordValue<Dry, Wet>(g, xR, yR);
   StepFades(s);
   const auto gain = static_cast<double>(s.fadeGain);
   const double playedL = bufferL[s.readPos] * gain;
   const double playedR = bufferR[s.readPos] * gain;
-  yL = MixValue(g, xL, yL, playedL);
-  yR = MixValue(g, xR, yR, playedR);
+  yL = MixValue<Dry, Wet>(g, xL, yL, playedL);
+  yR = MixValue<Dry, Wet>(g, xR, yR, playedR);
 }
 
 }  // namespace engine

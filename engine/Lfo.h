@@ -33,17 +33,17 @@ inline float RateMultiplier(float s) noexcept {
 }
 
 // d while the integer part of t is even, 0 while it is odd (negative t included).
-inline float SquareValue(double t, float depth) noexcept {
+ENGINE_INLINE float SquareValue(double t, float depth) noexcept {
   const int64_t i = TruncToInt64(t);
   return static_cast<float>(1 - static_cast<int32_t>(i & 1)) * depth;
 }
 
-inline float SawValue(float tf, float depth) noexcept {
+ENGINE_INLINE float SawValue(float tf, float depth) noexcept {
   const int64_t i = TruncToInt64(static_cast<double>(tf));
   return ((static_cast<float>(i) - tf) + 1.0f) * depth;
 }
 
-inline float SineValue(double x, float depth) noexcept {
+ENGINE_INLINE float SineValue(double x, float depth) noexcept {
   return static_cast<float>(((std::sin(x) * static_cast<double>(depth)) * 0.5) + 0.5);
 }
 
@@ -63,20 +63,20 @@ inline FreeLfo MakeFreeLfo(const LfoSettings& s) noexcept {
           static_cast<double>(s.sampleRate), s.depth, s.shape};
 }
 
-inline double FreeLfoPhase(const FreeLfo& c, float a) noexcept {
+ENGINE_INLINE double FreeLfoPhase(const FreeLfo& c, float a) noexcept {
   return static_cast<double>(c.phaseOffset) + static_cast<double>(a * c.numerator) / c.sampleRate;
 }
 
-inline float FreeLfoProduct(const FreeLfo& c, uint64_t count) noexcept {
+ENGINE_INLINE float FreeLfoProduct(const FreeLfo& c, uint64_t count) noexcept {
   return c.multipliedRate * static_cast<float>(count);
 }
-inline float FreeLfoSquare(const FreeLfo& c, uint64_t count) noexcept {
+ENGINE_INLINE float FreeLfoSquare(const FreeLfo& c, uint64_t count) noexcept {
   return SquareValue(FreeLfoPhase(c, FreeLfoProduct(c, count)), c.depth);
 }
-inline float FreeLfoSaw(const FreeLfo& c, uint64_t count) noexcept {
+ENGINE_INLINE float FreeLfoSaw(const FreeLfo& c, uint64_t count) noexcept {
   return SawValue(static_cast<float>(FreeLfoPhase(c, FreeLfoProduct(c, count))), c.depth);
 }
-inline float FreeLfoSine(const FreeLfo& c, uint64_t count) noexcept {
+ENGINE_INLINE float FreeLfoSine(const FreeLfo& c, uint64_t count) noexcept {
   const float a = FreeLfoProduct(c, count);
   const double x = ((static_cast<double>(a * 4.0f) * 3.14) / c.sampleRate) +
                    static_cast<double>(c.phaseOffset);

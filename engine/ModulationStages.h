@@ -12,7 +12,7 @@ namespace engine {
 
 // The mask that clears the low 14 - n bits, n = d * 14 truncated. The parameter keeps d in
 // 0.001 ... 1; anything else is held to n in 0 ... 14 so the shift stays defined.
-inline uint64_t DecimatorMask(float d) noexcept {
+ENGINE_INLINE uint64_t DecimatorMask(float d) noexcept {
   const float scaled = d * 14.0f;
   int32_t n = 0;
   if (scaled >= 14.0f)
@@ -25,7 +25,7 @@ inline uint64_t DecimatorMask(float d) noexcept {
 // One sample: truncate toward zero, then clear the masked bits on the two's-complement
 // form. A sample beyond the 64-bit range saturates and NaN gives 0, so the result is
 // always finite.
-inline double DecimateSample(double x, uint64_t mask) noexcept {
+ENGINE_INLINE double DecimateSample(double x, uint64_t mask) noexcept {
   const int64_t q = TruncToInt64((x * 65535.0) * 0.5);
   const auto masked = static_cast<int64_t>(static_cast<uint64_t>(q) & mask);
   return (static_cast<double>(masked) + static_cast<double>(masked)) / 65535.0;
@@ -33,7 +33,7 @@ inline double DecimateSample(double x, uint64_t mask) noexcept {
 
 // 1 at or above 1; 0 at or below 0.000001. NaN counts as small, so it never sticks in a
 // level that carries over to the next sample.
-inline float LimitLevel(float v) noexcept {
+ENGINE_INLINE float LimitLevel(float v) noexcept {
   if (v >= 1.0f) return 1.0f;
   if (!(static_cast<double>(v) > 1e-6)) return 0.0f;
   return v;
@@ -47,7 +47,7 @@ struct FollowerSettings {
 };
 
 // Follows |x| and maps the level to the modulation value (0.4 on silence in normal mode).
-inline float FollowEnvelope(float& level, double x, const FollowerSettings& s) noexcept {
+ENGINE_INLINE float FollowEnvelope(float& level, double x, const FollowerSettings& s) noexcept {
   const float a = std::fabs(static_cast<float>(x));
   float l = level;
   if (a > l)
@@ -68,7 +68,7 @@ inline float FollowEnvelope(float& level, double x, const FollowerSettings& s) n
 
 // Base cutoff plus the modulation's distance from 0.5, smoothed with separate rise and fall
 // coefficients. A NaN target counts as 0.
-inline float SmoothCutoff(float& envelope, float mod, float freq, float attack,
+ENGINE_INLINE float SmoothCutoff(float& envelope, float mod, float freq, float attack,
                           float release) noexcept {
   float t = static_cast<float>(static_cast<double>(freq) + (static_cast<double>(mod) + (-0.5)));
   if (t >= 1.0f)

@@ -6,6 +6,7 @@
 // end, so the render thread works in registers. Outputs and members come out bit for bit as
 // when each stage reads and writes the members sample by sample.
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -23,8 +24,9 @@ using namespace engine;
 
 enum class Modulation { kEnvelope, kFreeSquare, kFreeSaw, kFreeSine, kConstant };
 
+// What the sample loop reads and carries: the values fixed for the block, then the running
+// state, loaded from the members before the loop and stored back after it.
 struct BlockRun {
-  // Fixed for the block.
   uint64_t decimatorMask;
   FollowerSettings follower;
   FreeLfo lfo;
@@ -33,78 +35,130 @@ struct BlockRun {
   float smoothAttack;
   float smoothRelease;
   float resonance;
-  uint64_t randomDivisions;
+  bool randomType;  // "Filter Type random" on: the drawn type feeds the filter
   GlitchBlock glitch;
   GlitchMix mix;
   double volume;
   double barLength;
   double* bufferL;
   double* bufferR;
-  // Running.
+
   float modulation;  // fFilterFreq
   uint64_t lfoCount;
   float envLevel;
   float envelope;
   float filterType;
-  FilterOutput output;
   FilterStates<FloatLanes> filter;
   GlitchState glitchState;
   int64_t barCounter;
 };
 
-inline FloatLanes Splat(float v) noexcept { return FloatLanes{v, v, v, v}; }
+// The free LFO is a function of the sample count alone within a block: its values are taken
+// a chunk ahead, so that its sin calls run back to back rather than between the filter's
+// dependent steps.
+constexpr int kLfoChunk = 64;
+
+template <Modulation K, bool Dry, bool Wet>
+void RunSamples(BlockRun& run, double* in0, double* in1, double* out0, double* out1, int n) noexcept {
+  constexpr bool kFreeLfo = K == Modulation::kFreeSquare || K == Modulation::kFreeSaw || K == Modulation::kFreeSine;
+  const BlockRun c = run;
+  float modulation = run.modulation;
+  uint64_t lfoCount = run.lfoCount;
+  float envLevel = run.envLevel;
+  float envelope = run.envelope;
+  float filterType = run.filterType;
+  FilterOutput output = SelectFilterOutput(filterType);
+  FilterStates<FloatLanes> filter = run.filter;
+  GlitchState gs = run.glitchState;
+  int64_t barCounter = run.barCounter;
+  // The coefficients change only with the smoothed cutoff, which often stands still.
+  float cutoffOfCoefficients = envelope;
+  LaneCoefficients<FloatLanes> lanes =
+      SpreadCoefficients(ComputeFilterCoefficients(static_cast<double>(envelope), c.resonance), FloatLanes{});
+  // With a constant modulation the smoothing's inputs are the same in every sample: once a
+  // step leaves the cutoff as it was, every later step does too.
+  bool settled = false;
+  float lfoValues[kLfoChunk];
+
+  for (int chunk = 0; chunk < n; chunk += kLfoChunk) {
+    const int chunkEnd = n - chunk < kLfoChunk ? n : chunk + kLfoChunk;
+    if constexpr (kFreeLfo) {
+      for (int j = 0; j < chunkEnd - chunk; ++j) {
+        const uint64_t count = lfoCount + uint64_t(j);
+        if constexpr (K == Modulation::kFreeSquare) lfoValues[j] = FreeLfoSquare(c.lfo, count);
+        if constexpr (K == Modulation::kFreeSaw) lfoValues[j] = FreeLfoSaw(c.lfo, count);
+        if constexpr (K == Modulation::kFreeSine) lfoValues[j] = FreeLfoSine(c.lfo, count);
+      }
+    }
+    for (int i = chunk; i < chunkEnd; ++i) {
+      const double xL = in0[i];
+      const double xR = in1[i];
+
+      float m = c.constantModulation;
+      if constexpr (kFreeLfo) m = lfoValues[i - chunk];
+      const double dL = DecimateSample(xL, c.decimatorMask);
+      const double dR = DecimateSample(xR, c.decimatorMask);
+      ++lfoCount;
+      if constexpr (K == Modulation::kEnvelope) m = FollowEnvelope(envLevel, xL, c.follower);
+      modulation = m;
+      in0[i] = dL;
+      in1[i] = dR;
+
+      if (!settled) {
+        const float before = envelope;
+        SmoothCutoff(envelope, m, c.freq, c.smoothAttack, c.smoothRelease);
+        if constexpr (K == Modulation::kConstant) settled = std::bit_cast<uint32_t>(envelope) == std::bit_cast<uint32_t>(before);
+        if (envelope != cutoffOfCoefficients) {
+          cutoffOfCoefficients = envelope;
+          lanes = SpreadCoefficients(ComputeFilterCoefficients(static_cast<double>(envelope), c.resonance),
+                                     FloatLanes{});
+        }
+      }
+      if (c.randomType) {
+        filterType = gs.randomType;
+        output = SelectFilterOutput(filterType);
+      }
+      const FloatLanes x = {static_cast<float>(dL), static_cast<float>(dR), 0.0f, 0.0f};
+      const FloatLanes y = FilterSample(filter, x, lanes, output);
+      double yL = static_cast<double>(y[0]);
+      double yR = static_cast<double>(y[1]);
+
+      GlitchSample<Dry, Wet>(gs, c.mix, c.bufferL, c.bufferR, xL, xR, yL, yR);
+
+      gs.writePos += 1;
+      barCounter += 1;
+      if (static_cast<double>(barCounter) >= c.barLength) {
+        gs.writePos = 0;
+        barCounter = 0;
+      }
+      if (c.glitch.numerator != 0) {
+        AdvanceGlitchRemainders(gs, c.glitch);
+        UpdateGlitchPositions(gs, c.glitch);
+      }
+
+      const double vL = yL * c.volume;
+      const double vR = yR * c.volume;
+      out0[i] = vL + vL;
+      out1[i] = vR + vR;
+    }
+  }
+
+  run.modulation = modulation;
+  run.lfoCount = lfoCount;
+  run.envLevel = envLevel;
+  run.envelope = envelope;
+  run.filterType = filterType;
+  run.filter = filter;
+  run.glitchState = gs;
+  run.barCounter = barCounter;
+}
+
+using Runner = void (*)(BlockRun&, double*, double*, double*, double*, int) noexcept;
 
 template <Modulation K>
-void RunSamples(BlockRun& run, double* in0, double* in1, double* out0, double* out1, int n) noexcept {
-  BlockRun r = run;
-  for (int i = 0; i < n; ++i) {
-    const double xL = in0[i];
-    const double xR = in1[i];
-
-    float m = r.constantModulation;
-    if constexpr (K == Modulation::kFreeSquare) m = FreeLfoSquare(r.lfo, r.lfoCount);
-    if constexpr (K == Modulation::kFreeSaw) m = FreeLfoSaw(r.lfo, r.lfoCount);
-    if constexpr (K == Modulation::kFreeSine) m = FreeLfoSine(r.lfo, r.lfoCount);
-    const double dL = DecimateSample(xL, r.decimatorMask);
-    const double dR = DecimateSample(xR, r.decimatorMask);
-    ++r.lfoCount;
-    if constexpr (K == Modulation::kEnvelope) m = FollowEnvelope(r.envLevel, xL, r.follower);
-    r.modulation = m;
-    in0[i] = dL;
-    in1[i] = dR;
-
-    SmoothCutoff(r.envelope, m, r.freq, r.smoothAttack, r.smoothRelease);
-    if (r.randomDivisions != 1) {
-      r.filterType = r.glitchState.randomType;
-      r.output = SelectFilterOutput(r.filterType);
-    }
-
-    GuardStates(r.filter);
-    const FilterCoefficients c = ComputeFilterCoefficients(static_cast<double>(r.envelope), r.resonance);
-    const FloatLanes x = {static_cast<float>(dL), static_cast<float>(dR), 0.0f, 0.0f};
-    const FloatLanes y = FilterStep(r.filter, x, Splat(c.p), Splat(c.f), Splat(c.k), r.output);
-    double yL = static_cast<double>(y[0]);
-    double yR = static_cast<double>(y[1]);
-
-    GlitchSample(r.glitchState, r.mix, r.bufferL, r.bufferR, xL, xR, yL, yR);
-
-    r.glitchState.writePos += 1;
-    r.barCounter += 1;
-    if (static_cast<double>(r.barCounter) >= r.barLength) {
-      r.glitchState.writePos = 0;
-      r.barCounter = 0;
-    }
-    if (r.glitch.numerator != 0) {
-      AdvanceGlitchRemainders(r.glitchState, r.glitch);
-      UpdateGlitchPositions(r.glitchState, r.glitch);
-    }
-
-    const double vL = yL * r.volume;
-    const double vR = yR * r.volume;
-    out0[i] = vL + vL;
-    out1[i] = vR + vR;
-  }
-  run = r;
+Runner RunnerFor(bool dry, bool wet) {
+  if (dry) return wet ? RunSamples<K, true, true> : RunSamples<K, true, false>;
+  return wet ? RunSamples<K, false, true> : RunSamples<K, false, false>;
 }
 
 }  // namespace
@@ -169,24 +223,26 @@ void ZazuzodOrived::ProcessBlock(double** inputs, double** outputs, int nFrames)
   run.smoothAttack = smooth_attack_coef;
   run.smoothRelease = smooth_release_coef;
   run.resonance = fFilterQ;
-  run.randomDivisions = random_type_div;
+  run.randomType = random_type_div != 1;
   run.glitch = GlitchBlockOf(*this);
-  run.mix = MakeGlitchMix(button_glitch_dry_set, button_glitch_wet_set, dry_wet_mix_value);
+  run.mix = MakeGlitchMix(dry_wet_mix_value);
   run.volume = static_cast<double>(volume_value);
   run.barLength = BarLength(sample_rate, time_sig_num, beats_per_second);
   run.bufferL = glitch_buffer_l.get();
   run.bufferR = glitch_buffer_r.get();
+  run.modulation = fFilterFreq;
   run.lfoCount = lfo_counter;
   run.envLevel = env_level;
   run.envelope = envelope;
   run.filterType = fFilterType;
-  run.output = SelectFilterOutput(run.filterType);
   run.filter = {FloatLanes{b0[0], b0[1], 0.0f, 0.0f}, FloatLanes{b1[0], b1[1], 0.0f, 0.0f},
                 FloatLanes{b2[0], b2[1], 0.0f, 0.0f}, FloatLanes{b3[0], b3[1], 0.0f, 0.0f},
                 FloatLanes{b4[0], b4[1], 0.0f, 0.0f}};
   run.glitchState = LoadGlitchState(*this);
-  if (run.glitch.numerator != 0)
+  if (run.glitch.numerator != 0) {
     run.glitchState.periodPos = static_cast<uint64_t>(run.glitchState.writePos) % run.glitch.randomPeriod;
+    SetSliceBase(run.glitchState, run.glitch);
+  }
   run.barCounter = bar_counter;
 
   Modulation kind = Modulation::kConstant;
@@ -208,33 +264,33 @@ void ZazuzodOrived::ProcessBlock(double** inputs, double** outputs, int nFrames)
       run.constantModulation = 0.0f;
   }
 
-  double* in0 = inputs[0];
-  double* in1 = inputs[1];
-  double* out0 = outputs[0];
-  double* out1 = outputs[1];
+  const bool dry = SwitchOn(button_glitch_dry_set);
+  const bool wet = SwitchOn(button_glitch_wet_set);
+  Runner runner = nullptr;
   switch (kind) {
     case Modulation::kEnvelope:
-      RunSamples<Modulation::kEnvelope>(run, in0, in1, out0, out1, nFrames);
+      runner = RunnerFor<Modulation::kEnvelope>(dry, wet);
       break;
     case Modulation::kFreeSquare:
-      RunSamples<Modulation::kFreeSquare>(run, in0, in1, out0, out1, nFrames);
+      runner = RunnerFor<Modulation::kFreeSquare>(dry, wet);
       break;
     case Modulation::kFreeSaw:
-      RunSamples<Modulation::kFreeSaw>(run, in0, in1, out0, out1, nFrames);
+      runner = RunnerFor<Modulation::kFreeSaw>(dry, wet);
       break;
     case Modulation::kFreeSine:
-      RunSamples<Modulation::kFreeSine>(run, in0, in1, out0, out1, nFrames);
+      runner = RunnerFor<Modulation::kFreeSine>(dry, wet);
       break;
     case Modulation::kConstant:
-      RunSamples<Modulation::kConstant>(run, in0, in1, out0, out1, nFrames);
+      runner = RunnerFor<Modulation::kConstant>(dry, wet);
       break;
   }
+  runner(run, inputs[0], inputs[1], outputs[0], outputs[1], nFrames);
 
   fFilterFreq = run.modulation;
   lfo_counter = run.lfoCount;
   env_level = run.envLevel;
   envelope = run.envelope;
-  if (run.randomDivisions != 1) fFilterType = run.filterType;
+  if (run.randomType) fFilterType = run.filterType;
   relaxed<float>* const states[5][2] = {{&b0[0], &b0[1]}, {&b1[0], &b1[1]}, {&b2[0], &b2[1]},
                                         {&b3[0], &b3[1]}, {&b4[0], &b4[1]}};
   const FloatLanes* const lanes[5] = {&run.filter.b0, &run.filter.b1, &run.filter.b2, &run.filter.b3,

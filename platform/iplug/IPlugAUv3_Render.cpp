@@ -1,12 +1,25 @@
 // The render side of the AUv3 plug-in: render resources and one render call (widen the
 // input, apply the parameter events, process the block, round the output to float). The
 // render call allocates nothing and takes no lock.
+#include <cfloat>
 #include <cmath>
 #include <new>
 
 #include "IPlugAUv3.h"
 
 namespace iplug {
+
+namespace {
+
+// The nearest float; beyond the float range the largest float of that sign, so that a finite
+// sample never reaches the host as an infinity. NaN stays NaN.
+float ToFloat(double v) noexcept {
+  if (v > double(FLT_MAX)) return FLT_MAX;
+  if (v < -double(FLT_MAX)) return -FLT_MAX;
+  return float(v);
+}
+
+}  // namespace
 
 bool IPlugAUv3::AllocateRenderResources(double sampleRate, int maxFrames, const char** error) {
   const char* problem = nullptr;
@@ -61,7 +74,7 @@ void IPlugAUv3::EndRender(float* const* outputs, int nFrames) noexcept {
   ProcessBlock(in, out, nFrames);
   for (int c = 0; c < 2; ++c) {
     if (!outputs || !outputs[c]) continue;
-    for (int i = 0; i < nFrames; ++i) outputs[c][i] = float(out[c][i]);
+    for (int i = 0; i < nFrames; ++i) outputs[c][i] = ToFloat(out[c][i]);
   }
 }
 

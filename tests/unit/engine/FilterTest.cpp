@@ -162,6 +162,8 @@ TEST_F(EngineTest, FilterRecoversFromBlownUpStates) {
   double huge = 1e30, outL = 0.0, outR = 0.0;
   z->filter_block(&huge, &huge, 0.5, &outL, &outR);
   z->filter_block(&huge, &huge, 0.5, &outL, &outR);
+  EXPECT_FALSE(std::isfinite(z->b4[0].load()));
+  EXPECT_EQ(outL, 0.0);  // the sample that overflows gives 0
   int finiteRun = 0;
   for (int call = 0; call < 400; ++call) {
     double in = 0.1;
@@ -172,8 +174,9 @@ TEST_F(EngineTest, FilterRecoversFromBlownUpStates) {
 }
 
 // A hot input (a sustained sine well above full scale) drives the cubic clip past its
-// roots and the states to infinity; once the input is ordinary again the channel restarts
-// from rest and the output is an ordinary filtered signal again.
+// roots and the states to infinity. The output never is infinite or NaN, and once the input
+// is ordinary again the channel restarts from rest and the output is an ordinary filtered
+// signal again.
 TEST_F(EngineTest, FilterRecoversAfterAHotInput) {
   struct Case {
     double cutoff;
@@ -189,7 +192,8 @@ TEST_F(EngineTest, FilterRecoversAfterAHotInput) {
     for (int i = 0; i < 10000; ++i) {
       double in = c.amplitude * std::sin(i * 0.05);
       z->filter_block(&in, &in, c.cutoff, &outL, &outR);
-      blewUp = blewUp || !std::isfinite(outL);
+      blewUp = blewUp || !std::isfinite(z->b4[0].load());
+      ASSERT_TRUE(std::isfinite(outL) && std::isfinite(outR)) << i;  // a blown-up sample gives 0
     }
     EXPECT_TRUE(blewUp) << c.cutoff;  // the case does reach the blow-up
     int bad = 0;
