@@ -1,0 +1,185 @@
+// zazuzod process and zazuzod demo, run as a user runs them: files in, files out, exit
+// statuses, and something a listener would notice.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "host/AudioFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProcessCommand : ::testing::Test {
+  fs::path dir;
+  void SetUp() override {
+    char templ[] = "/tmp/zazuzod-process-XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    dir = templ;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string Path(const std::string& name) const { return (dir / name).string(); }
+
+  // Exit status of zazuzod with these arguments (stderr kept in dir/stderr).
+  int Run(const std::string& args) const {
+    const std::string command = std::string(ZAZUZOD_BIN) + " " + args + " >" + Path("stdout") + " 2>" + Path("stderr");
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // A WAV file of `channels` channels, each holding `samples` (interleaved as needed).
+  static void WriteChannels(const std::string& path, const std::vector<float>& samples, int channels) {
+    SF_INFO info{};
+    info.samplerate = 48000;
+    info.channels = channels;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(f, nullptr);
+    std::vector<float> interleaved;
+    for (float v : samples)
+      for (int c = 0; c < channels; ++c) interleaved.push_back(v);
+    sf_writef_float(f, interleaved.data(), sf_count_t(samples.size()));
+    sf_close(f);
+  }
+
+  // Two seconds of a chord on the left and noise-like partials on the right at 48 kHz.
+  StereoAudio Signal(size_t frames = 96000) const {
+    StereoAudio a;
+    a.sampleRate = 48000.0;
+    for (size_t i = 0; i < frames; ++i) {
+      const double t = double(i) / 48000.0;
+      a.left.push_back(float(0.3 * std::sin(2 * M_PI * 220 * t) + 0.2 * std::sin(2 * M_PI * 330 * t)));
+      a.right.push_back(float(0.25 * std::sin(2 * M_PI * 1234.5 * t) * std::sin(2 * M_PI * 3 * t)));
+    }
+    return a;
+  }
+};
+
+}  // namespace
+
+// "Insert Silence" at 1 with both glitch switches off silences the filtered signal in every
+// slice: all that is left is the dry signal times "Dry MIX". Without it the filter is heard.
+TEST_F(ProcessCommand, InsertSilenceLeavesOnlyTheDrySignal) {
+  const StereoAudio input = Signal();
+  WriteAudioFile(Path("in.wav"), input, SampleFormat::kFloat);
+  const std::string common = " --set 'Glitch Dry=0' --set 'Glitch Wet=0' --set BEAT=0.5 --set 'Dry MIX=0.25'"
+                             " --set VOLUME=0.5 --set Freq=0.6 --quiet";
+  ASSERT_EQ(Run("process " + Path("in.wav") + " " + Path("silenced.wav") + common + " --set 'Insert Silence=1'"), 0);
+  ASSERT_EQ(Run("process " + Path("in.wav") + " " + Path("plain.wav") + common + " --set 'Insert Silence=0'"), 0);
+  const StereoAudio silenced = ReadAudioFile(Path("silenced.wav"));
+  const StereoAudio plain = ReadAudioFile(Path("plain.wav"));
+  ASSERT_EQ(silenced.Frames(), input.Frames());
+  EXPECT_EQ(silenced.sampleRate, 48000.0);
+  const double m = double(0.25f);
+  double filteredEnergy = 0.0;
+  for (size_t i = 0; i < input.Frames(); ++i) {
+    ASSERT_EQ(silenced.left[i], float(m * double(input.left[i]))) << i;
+    ASSERT_EQ(silenced.right[i], float(m * double(input.right[i]))) << i;
+    const double d = double(plain.left[i]) - m * double(input.left[i]);
+    filteredEnergy += d * d;
+  }
+  EXPECT_GT(filteredEnergy / double(input.Frames()), 1e-4);  // the filtered part is audible without it
+}
+
+// An automation event acts from the start of the render call that contains its frame.
+TEST_F(ProcessCommand, AutomationActsFromItsRenderCall) {
+  const StereoAudio input = Signal(4096);
+  WriteAudioFile(Path("in.wav"), input, SampleFormat::kFloat);
+  const std::string dryOnly = " --set 'Glitch Dry=0' --set 'Glitch Wet=0' --set 'Dry MIX=1' --set VOLUME=0.5 --block 512";
+  ASSERT_EQ(Run("process " + Path("in.wav") + " " + Path("plain.wav") + dryOnly), 0);
+  ASSERT_EQ(Run("process " + Path("in.wav") + " " + Path("out.wav") + dryOnly + " --automate 1000:VOLUME=0.001"), 0);
+  const StereoAudio plain = ReadAudioFile(Path("plain.wav"));
+  const StereoAudio out = ReadAudioFile(Path("out.wav"));
+  for (size_t i = 0; i < 512; ++i) ASSERT_EQ(out.left[i], input.left[i]) << i;
+  EXPECT_EQ(plain.left, input.left);
+  for (size_t i = 512; i < out.Frames(); ++i) ASSERT_EQ(out.left[i], float(double(input.left[i]) * double(0.001f) * 2.0)) << i;
+}
+
+TEST_F(ProcessCommand, MonoFeedsBothChannelsAndFormatsAreWritten) {
+  const StereoAudio signal = Signal(2000);
+  WriteChannels(Path("mono.wav"), signal.left, 1);
+  for (const char* format : {"float", "pcm16", "pcm24"}) {
+    const std::string out = Path(std::string("out-") + format + ".wav");
+    ASSERT_EQ(Run("process " + Path("mono.wav") + " " + out + " --format " + format +
+                  " --set 'Dry MIX=1' --set 'Glitch Dry=0' --set 'Glitch Wet=0' --set VOLUME=0.5"),
+              0)
+        << format;
+    const StereoAudio processed = ReadAudioFile(out);
+    ASSERT_EQ(processed.Frames(), 2000u);
+    for (size_t i = 0; i < 2000; ++i) {
+      ASSERT_NEAR(processed.left[i], signal.left[i], 1.0 / 16384) << format;
+      ASSERT_EQ(processed.right[i], processed.left[i]) << format;
+    }
+  }
+  WriteChannels(Path("three.wav"), std::vector<float>(300, 0.1f), 3);
+  EXPECT_EQ(Run("process " + Path("three.wav") + " " + Path("out.wav")), 2);
+  EXPECT_FALSE(fs::exists(Path("out.wav")));
+}
+
+TEST_F(ProcessCommand, BadUsageAndFailedFilesGiveTheirStatuses) {
+  WriteAudioFile(Path("in.wav"), Signal(1000), SampleFormat::kFloat);
+  const std::string in = Path("in.wav");
+  const std::string out = Path("out.wav");
+  struct Case {
+    std::string args;
+    int status;
+  };
+  const Case cases[] = {
+      {"process", 2},
+      {"process " + in, 2},
+      {"process " + in + " " + out + " --bogus", 2},
+      {"process " + in + " " + out + " --tempo fast", 2},
+      {"process " + in + " " + out + " --meter 4", 2},
+      {"process " + in + " " + out + " --block 0", 2},
+      {"process " + in + " " + out + " --format mp3", 2},
+      {"process " + in + " " + out + " --automate 10:NoSuchParameter=1", 2},
+      {"process " + in + " " + out + " --automate 999999:VOLUME=1", 2},
+      {"process " + in + " " + out + " --set VOLUME=loud", 2},
+      {"process " + in + " " + out + " --preset 99", 2},
+      {"process " + Path("missing.wav") + " " + out, 1},
+      {"process " + in + " " + Path("no/such/dir/out.wav"), 1},
+      {"demo a.wav b.wav", 2},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.args), c.status) << c.args;
+    // One clear line on stderr.
+    std::string err;
+    {
+      FILE* f = std::fopen(Path("stderr").c_str(), "r");
+      char buf[4096];
+      size_t n = f ? std::fread(buf, 1, sizeof buf, f) : 0;
+      if (f) std::fclose(f);
+      err.assign(buf, n);
+    }
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.args << ": " << err;
+  }
+  EXPECT_FALSE(fs::exists(out));
+  // Nothing half-written is left beside the target.
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+TEST_F(ProcessCommand, DemoWritesAFewBarsAndSaysWhere) {
+  ASSERT_EQ(Run("demo " + Path("demo.wav")), 0);
+  const StereoAudio demo = ReadAudioFile(Path("demo.wav"));
+  EXPECT_EQ(demo.sampleRate, 48000.0);
+  EXPECT_EQ(demo.Frames(), 8u * 48000u);  // four bars at 120 beats per minute
+  double energy = 0.0;
+  for (float v : demo.left) energy += double(v) * v;
+  EXPECT_GT(energy, 1.0);
+  FILE* f = std::fopen(Path("stdout").c_str(), "r");
+  char buf[512] = {};
+  ASSERT_NE(f, nullptr);
+  std::fread(buf, 1, sizeof buf - 1, f);
+  std::fclose(f);
+  EXPECT_NE(std::string(buf).find(Path("demo.wav")), std::string::npos);
+}
