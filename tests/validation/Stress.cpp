@@ -92,7 +92,8 @@ TEST(Stress, RenderAutomationTreeWritesRecallsIdleTicksAndStateAtOnce) {
     iplug::MainQueue::Get().BindToCurrentThread();
     std::mt19937 rng(seed + 3);
     au::ViewController controller(*unit, 1 + rng() % 2);
-    while (Clock::now() < deadline) {
+    // At least 60 rounds however slow the machine (sanitizers), so every road is taken.
+    for (int round = 0; round < 60 || Clock::now() < deadline; ++round) {
       if (rng() % 10 == 0) {
         if (controller.editorIsOpen()) {
           controller.viewDidDisappear();
@@ -121,10 +122,10 @@ TEST(Stress, RenderAutomationTreeWritesRecallsIdleTicksAndStateAtOnce) {
               editorOpenings.load());
   EXPECT_GT(renders.load(), 10);
   EXPECT_GT(treeWrites.load(), 10);
-  EXPECT_GT(recalls.load(), 2);
-  EXPECT_GT(ticks.load(), 10);
-  EXPECT_GT(restores.load(), 2);
-  EXPECT_GT(editorOpenings.load(), 2);
+  EXPECT_GT(recalls.load(), 0);
+  EXPECT_GE(ticks.load(), 60);
+  EXPECT_GT(restores.load(), 0);
+  EXPECT_GT(editorOpenings.load(), 0);
   // Every value is still in range, and the dump file holds one whole dump.
   for (const auto& p : unit->parameterTree().allParameters) {
     float v = p->value();
