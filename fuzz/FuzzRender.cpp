@@ -45,10 +45,6 @@ void Render(const uint8_t* bytes, size_t size) {
   const bool allocated = unit->allocateRenderResources(rate, maxFrames, &error);
   if (!allocated && error.empty()) Fail("render resources refused without a reason");
 
-  // Below the lowest rate hosts run at (8 kHz) the cutoff smoothing no longer slows the
-  // cutoff's jumps, and the four-pole filter, whose states nothing bounds, can run away;
-  // there only the host contract and memory safety are checked, not finite output.
-  const bool finiteOutput = rate >= 8000.0;
   const uint32_t cap = maxFrames + 64;
   std::vector<float> input[2], output[2];
   for (int c = 0; c < 2; ++c) input[c].resize(cap), output[c].resize(cap);
@@ -106,7 +102,7 @@ void Render(const uint8_t* bytes, size_t size) {
     if (status != au::kNoErr) Fail("render returned " + std::to_string(status));
     for (int c = 0; c < 2; ++c) {
       for (uint32_t i = 0; i < frames; ++i)
-        if (finiteOutput && !std::isfinite(output[c][i]))
+        if (!std::isfinite(output[c][i]))
           Fail("channel " + std::to_string(c) + " frame " + std::to_string(i) + " is not finite");
       for (uint32_t i = frames; i < cap; ++i)
         if (!Untouched(output[c][i])) Fail("a sample past the frame count was written");

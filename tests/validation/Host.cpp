@@ -159,7 +159,7 @@ Stereo Render(au::AudioUnit& unit, const Stereo& input, const RenderOptions& opt
     bool ok = true;
     for (int c = 0; c < 2 && ok; ++c) {
       for (uint32_t i = 0; i < plan.frames && ok; ++i)
-        if (IsSentinel(buf[c][i]) || (options.requireFinite && !std::isfinite(buf[c][i]))) {
+        if (IsSentinel(buf[c][i]) || !std::isfinite(buf[c][i])) {
           ADD_FAILURE() << "call " << call << ", channel " << c << ", frame " << i << " of " << plan.frames
                         << ": " << (IsSentinel(buf[c][i]) ? "not written" : "not finite") << " (" << buf[c][i] << ")";
           ok = false;

@@ -62,7 +62,6 @@ struct RenderOptions {
   bool advanceTransport = true;
   std::function<void(size_t callIndex, CallPlan&)> plan;  // may adjust each call
   bool inPlace = false;                // render with outputs on the input buffers
-  bool requireFinite = true;           // every sample asked for must be finite
   // Run right before and right after each render call (the real-time safety counters).
   std::function<void()> beforeCall, afterCall;
 };

@@ -148,9 +148,9 @@ TEST(Render, ZeroFramesWithEventsIsAcceptedAndTheEventsTakeEffect) {
 
 namespace {
 
-// Rates no host uses: refused with a reason, or rendered by the host contract. Below 8 kHz
-// the output need not be finite: there the cutoff smoothing no longer slows the cutoff's
-// jumps and the four-pole filter, whose states nothing bounds, can run away.
+// Rates no host uses: refused with a reason, or rendered like any other. Below a few kHz the
+// smoothing no longer slows the cutoff's jumps and the filter can run away, but a channel
+// that blows up restarts from rest: the output stays finite.
 TEST(Render, ExtremeSampleRates) {
   for (double rate : {1.0, 2.0, 7.0, 100.0, 1000.0, 1e6, 2147483647.0}) {
     SCOPED_TRACE(std::to_string(rate) + " Hz");
@@ -168,7 +168,6 @@ TEST(Render, ExtremeSampleRates) {
       val::RenderOptions opt;
       opt.blockSize = [](size_t, size_t) { return 512u; };
       opt.time.musical.currentTempo = tempo;
-      opt.requireFinite = rate >= 8000;
       EXPECT_EQ(val::Render(*unit, val::TestSignal(4096, 44100), opt).frames(), 4096u);
     }
   }
