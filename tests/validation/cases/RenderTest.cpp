@@ -192,7 +192,9 @@ TEST(Render, TwentyThousandEventsInOneCall) {
   for (size_t i = 0; i < 50; ++i) {
     const float expected = float((events.size() - 50 + i) % 7) / 6.f;  // the last event of each address
     au::Parameter& p = val::Param(*unit, int(i));
-    if (!val::IsSwitch(int(i))) EXPECT_EQ(p.value(), std::clamp(expected, p.minValue, p.maxValue)) << i;
+    if (!val::IsSwitch(int(i))) {
+      EXPECT_EQ(p.value(), std::clamp(expected, p.minValue, p.maxValue)) << i;
+    }
   }
 }
 
