@@ -67,10 +67,14 @@ void ProcessBlocks(benchmark::State& state, Settings settings, bool glitch) {
     settings.insert(settings.end(), {{kGlitchDry, 0.0}, {kGlitchWet, 0.0}, {kFilterTypeRandom, 0.0}});
   }
   auto plug = MakePlugin(settings);
-  std::vector<double> in[2] = {std::vector<double>(kBlock), std::vector<double>(kBlock)};
-  std::vector<double> out[2] = {std::vector<double>(kBlock), std::vector<double>(kBlock)};
-  double* ins[2] = {in[0].data(), in[1].data()};
-  double* outs[2] = {out[0].data(), out[1].data()};
+  // The channels as the framework hands them over: one allocation, two inputs then two
+  // outputs, a block apart. (Separately allocated vectors sit 4 KiB plus a malloc header
+  // apart; a load of a coming sample then looks to the processor like the pending store of
+  // the current output, and the block loop loses its look-ahead.)
+  const size_t stride = kBlock;
+  std::vector<double> buffers(4 * stride);
+  double* ins[2] = {buffers.data(), buffers.data() + stride};
+  double* outs[2] = {buffers.data() + 2 * stride, buffers.data() + 3 * stride};
   iplug::ITimeInfo time;
   time.mTempo = 120.0;
   time.mSamplePos = 0.0;
@@ -98,7 +102,7 @@ const Settings kSyncSineMode = {{kFilterModMode, 0.5}, {kLfoSync, 1.0}, {kLfoTyp
 template <bool Guard>
 void Recurrence(benchmark::State& state) {
   using engine::FloatLanes;
-  const auto c = engine::SpreadCoefficients(engine::ComputeFilterCoefficients(0.5, 0.5f), FloatLanes{});
+  const auto c = engine::FilterCoefficients<FloatLanes>(engine::DoubleLanes{0.5, 0.5}, FloatLanes{0.5f, 0.5f, 0.5f, 0.5f});
   engine::FilterStates<FloatLanes> s{};
   std::vector<double> out[2] = {std::vector<double>(kBlock), std::vector<double>(kBlock)};
   int block = 0;

@@ -46,7 +46,6 @@ inline GlitchState LoadGlitchState(const ZazuzodOrived& z) noexcept {
   s.silence = z.silence_on;
   s.randomType = z.random_filter_type;
   s.displaySliceStart = z.display_slice_start;
-  s.displayReadPos = z.display_read_pos;
   return s;
 }
 
@@ -64,7 +63,7 @@ inline void StoreGlitchState(ZazuzodOrived& z, const GlitchState& s) noexcept {
   z.silence_on = s.silence;
   z.random_filter_type = s.randomType;
   z.display_slice_start = s.displaySliceStart;
-  z.display_read_pos = s.displayReadPos;
+  z.display_read_pos = static_cast<int32_t>(static_cast<uint32_t>(s.readPos));
 }
 
 }  // namespace engine

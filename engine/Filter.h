@@ -10,12 +10,15 @@
 #include <cmath>
 #include <cstdint>
 
+#include <emmintrin.h>
+
 #include "Conversions.h"
 
 namespace engine {
 
 using FloatLanes = float __attribute__((vector_size(16)));
 using LaneBits = int32_t __attribute__((vector_size(16)));
+using DoubleLanes = double __attribute__((vector_size(16)));
 
 // The smallest float above 0.000001: for a float v, |v| widened to double is below 1e-6
 // exactly when |v| is below this.
@@ -23,14 +26,13 @@ inline constexpr float kTinyState = std::bit_cast<float>(uint32_t{0x358637be});
 static_assert(static_cast<double>(kTinyState) > 1e-6 &&
               static_cast<double>(std::bit_cast<float>(uint32_t{0x358637bd})) < 1e-6);
 
-// The small-value guard. A state below 0.000001 in magnitude is cleared. A channel with a
-// state that has become infinite or NaN has all its states cleared: clearing only that
-// state leaves the others huge, and the cubic clip then blows the channel up again at once,
-// for ever; from rest it recovers.
-ENGINE_INLINE bool StatesFinite(float b0, float b1, float b2, float b3, float b4) noexcept {
-  return std::fabs(b0) <= FLT_MAX && std::fabs(b1) <= FLT_MAX && std::fabs(b2) <= FLT_MAX &&
-         std::fabs(b3) <= FLT_MAX && std::fabs(b4) <= FLT_MAX;
-}
+// The small-value guard. A state below 0.000001 in magnitude is cleared. A channel whose
+// states have become infinite or NaN is cleared altogether: clearing only those leaves the
+// others huge, and the cubic clip then blows the channel up again at once, for ever; from
+// rest it recovers. Sums and products carry a non-finite value on, and every state feeds the
+// fourth section within the same sample, so a channel has a non-finite state exactly when
+// its b4 is non-finite: that one test stands for all five.
+ENGINE_INLINE bool ChannelFinite(float b4) noexcept { return std::fabs(b4) <= FLT_MAX; }
 ENGINE_INLINE bool KeepState(float b, bool channelFinite) noexcept {
   return channelFinite && std::fabs(b) >= kTinyState;
 }
@@ -39,11 +41,7 @@ ENGINE_INLINE float Select(bool keep, float a, float b) noexcept { return keep ?
 ENGINE_INLINE FloatLanes Magnitude(FloatLanes b) noexcept {
   return reinterpret_cast<FloatLanes>(reinterpret_cast<LaneBits>(b) & 0x7fffffff);
 }
-ENGINE_INLINE LaneBits StatesFinite(FloatLanes b0, FloatLanes b1, FloatLanes b2, FloatLanes b3,
-                                    FloatLanes b4) noexcept {
-  return (Magnitude(b0) <= FLT_MAX) & (Magnitude(b1) <= FLT_MAX) & (Magnitude(b2) <= FLT_MAX) &
-         (Magnitude(b3) <= FLT_MAX) & (Magnitude(b4) <= FLT_MAX);
-}
+ENGINE_INLINE LaneBits ChannelFinite(FloatLanes b4) noexcept { return Magnitude(b4) <= FLT_MAX; }
 ENGINE_INLINE LaneBits KeepState(FloatLanes b, LaneBits channelFinite) noexcept {
   return channelFinite & (Magnitude(b) >= kTinyState);
 }
@@ -58,20 +56,35 @@ ENGINE_INLINE FloatLanes Select(LaneBits keep, FloatLanes a, FloatLanes b) noexc
                                       (reinterpret_cast<LaneBits>(b) & ~keep));
 }
 
-struct FilterCoefficients {
-  float q;
-  float p;
-  float f;
-  float k;
+// Double and float steps of the coefficients, per lane type: one channel (float with
+// double), or both channels at once (the two low lanes; the others come out as 0).
+ENGINE_INLINE double Widen(float v) noexcept { return static_cast<double>(v); }
+ENGINE_INLINE float Narrow(double v) noexcept { return static_cast<float>(v); }
+ENGINE_INLINE double AtLeast(double v, double least) noexcept { return v < least ? least : v; }
+ENGINE_INLINE DoubleLanes Widen(FloatLanes v) noexcept { return _mm_cvtps_pd(v); }
+ENGINE_INLINE FloatLanes Narrow(DoubleLanes v) noexcept { return _mm_cvtpd_ps(v); }
+ENGINE_INLINE DoubleLanes AtLeast(DoubleLanes v, double least) noexcept {
+  return _mm_max_pd(DoubleLanes{least, least}, v);  // least > v ? least : v, lane by lane
+}
+
+template <class V>
+using DoubleOf = decltype(Widen(V{}));
+
+// The coefficients from the normalised cutoff (below 0.0001 taken as 0.0001) and the
+// resonance, and k * 0 (what the feedback term is once the guard has cleared b4).
+template <class V>
+struct LaneCoefficients {
+  V q, p, f, k, kZero;
 };
 
-ENGINE_INLINE FilterCoefficients ComputeFilterCoefficients(double cutoff, float resonance) noexcept {
-  const double w = cutoff < 0.0001 ? 0.0001 : cutoff;
-  const auto q = static_cast<float>(1.0 - w);
-  const auto p = static_cast<float>(static_cast<double>(q) * (0.800000011920929 * w) + w);
-  const float f = (p + p) + (-1.0f);
-  const float k = ((((5.6f * q) * q) + (1.0f - q)) * (0.5f * q) + 1.0f) * resonance;
-  return {q, p, f, k};
+template <class V>
+ENGINE_INLINE LaneCoefficients<V> FilterCoefficients(DoubleOf<V> cutoff, V resonance) noexcept {
+  const DoubleOf<V> w = AtLeast(cutoff, 0.0001);
+  const V q = Narrow(1.0 - w);
+  const V p = Narrow(Widen(q) * (0.800000011920929 * w) + w);
+  const V f = (p + p) + (-1.0f);
+  const V k = ((((5.6f * q) * q) + (1.0f - q)) * (0.5f * q) + 1.0f) * resonance;
+  return {q, p, f, k, k * 0.0f};
 }
 
 enum class FilterOutput { kLowPass, kBandPass, kHighPass };
@@ -91,21 +104,6 @@ template <class V>
 struct FilterStates {
   V b0, b1, b2, b3, b4;
 };
-
-// The coefficients spread over the lanes, and k * 0 (what the feedback term is once the
-// guard has cleared b4).
-template <class V>
-struct LaneCoefficients {
-  V p, f, k, kZero;
-};
-ENGINE_INLINE LaneCoefficients<float> SpreadCoefficients(const FilterCoefficients& c, float) noexcept {
-  return {c.p, c.f, c.k, c.k * 0.0f};
-}
-ENGINE_INLINE LaneCoefficients<FloatLanes> SpreadCoefficients(const FilterCoefficients& c, FloatLanes) noexcept {
-  const float kZero = c.k * 0.0f;
-  return {FloatLanes{c.p, c.p, c.p, c.p}, FloatLanes{c.f, c.f, c.f, c.f}, FloatLanes{c.k, c.k, c.k, c.k},
-          FloatLanes{kZero, kZero, kZero, kZero}};
-}
 
 // The recurrence of one sample from the guarded states and the feedback-corrected input;
 // returns the selected output (the value the output table selects).
@@ -139,7 +137,7 @@ ENGINE_INLINE V FilterRecurrence(FilterStates<V>& s, V in, V b0, V b1, V b2, V b
 // on it.
 template <class V>
 ENGINE_INLINE V FilterSample(FilterStates<V>& s, V x, const LaneCoefficients<V>& c, FilterOutput output) noexcept {
-  const auto finite = StatesFinite(s.b0, s.b1, s.b2, s.b3, s.b4);
+  const auto finite = ChannelFinite(s.b4);
   const auto keep4 = KeepState(s.b4, finite);
   const V zero = V{};
   const V in = Select(keep4, x - (c.k * s.b4), x - c.kZero);

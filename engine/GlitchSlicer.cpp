@@ -9,7 +9,7 @@ void ZazuzodOrived::update_glitch_buffers() {
   const engine::GlitchBlock b = engine::GlitchBlockOf(*this);
   slice_len = b.sliceLength;
   engine::GlitchState s = engine::LoadGlitchState(*this);
-  if (s.writePos < 0 || static_cast<double>(s.writePos) >= b.barLimit) s.writePos = 0;
+  if (s.writePos < 0 || s.writePos >= b.barEnd) s.writePos = 0;
   s.slicePos = s.writePos % b.sliceLength;
   s.periodPos = static_cast<uint64_t>(s.writePos) % b.randomPeriod;
   engine::SetSliceBase(s, b);

@@ -7,6 +7,7 @@
 // held inside: a bar longer than the buffers wraps at the buffer's end, and the slice
 // length and the random period are at least 1 sample. Ordinary settings are not affected.
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -29,7 +30,8 @@ struct GlitchBlock {
   int64_t sliceLength;        // L, at least 1
   uint64_t randomPeriod;      // R, at least 1
   double barLimit;            // positions at or past this go back to 0
-  double fadeOutAfter;        // L - 100: the fade-out starts once the slice position is above
+  int64_t barEnd;             // the first position (0 or above) at or past barLimit
+  int64_t fadeOutFrom;        // the first slice position above L - 100, where the fade-out starts
   int64_t offset;             // o
   bool reverse;
   float silenceScale;         // P * 64
@@ -57,7 +59,13 @@ ENGINE_INLINE GlitchBlock MakeGlitchBlock(int32_t sampleRate, int32_t numerator,
   const double bar = BarLength(sampleRate, numerator, beatsPerSecond);
   b.barLimit = bar > static_cast<double>(kGlitchBufferLength) ? static_cast<double>(kGlitchBufferLength)
                                                                : bar;
-  b.fadeOutAfter = static_cast<double>(b.sliceLength) + (-100.0);
+  if (b.barLimit > 0.0)
+    b.barEnd = static_cast<int64_t>(std::ceil(b.barLimit));
+  else
+    b.barEnd = b.barLimit != b.barLimit ? INT64_MAX : 0;  // no position is at or past NaN
+  // Slice positions stay below the bar (440000 at most): past 2^53, where L - 100 is no longer
+  // exact in double, no position reaches the fade-out start.
+  b.fadeOutFrom = b.sliceLength < (int64_t{1} << 53) ? b.sliceLength - 99 : INT64_MAX;
   b.offset = offset;
   b.reverse = !(reverseState == 0.0f);
   b.silenceScale = silenceProbability * 64.0f;
@@ -78,8 +86,7 @@ struct GlitchState {
   bool fadeOut;
   bool silence;
   float randomType;
-  int32_t displaySliceStart;
-  int32_t displayReadPos;
+  int32_t displaySliceStart;  // the editor's read position is the low 32 bits of readPos
 };
 
 // Where the read position of slice k starts, and the slice start shown by the editor.
@@ -107,21 +114,20 @@ ENGINE_INLINE void UpdateGlitchPositions(GlitchState& s, const GlitchBlock& b) n
     s.silence = static_cast<float>(draw) < b.silenceScale;
     SetSliceBase(s, b);
   }
-  if (static_cast<double>(s.slicePos) > b.fadeOutAfter && !s.fadeOut) {
+  if (s.slicePos >= b.fadeOutFrom && !s.fadeOut) {  // (double)q > (double)L - 100
     s.fadeGain = 1.0f;
     s.fadeOut = true;
   }
   int64_t t = b.reverse ? WrapSub(s.readBase, s.slicePos) : WrapAdd(s.readBase, s.slicePos);
   if (t < 0) t = 0;
-  if (static_cast<double>(t) >= b.barLimit) t = 0;
+  if (t >= b.barEnd) t = 0;  // (double)t >= B
   s.readPos = t;
-  s.displayReadPos = static_cast<int32_t>(static_cast<uint32_t>(t));
 }
 
 // The write position has just moved on by one sample (or been set to 0): keep it inside the
 // bar and carry the two remainders along without dividing.
 ENGINE_INLINE void AdvanceGlitchRemainders(GlitchState& s, const GlitchBlock& b) noexcept {
-  if (static_cast<double>(s.writePos) >= b.barLimit) s.writePos = 0;
+  if (s.writePos >= b.barEnd) s.writePos = 0;  // (double)p >= B
   if (s.writePos == 0) {
     s.slicePos = 0;
     s.periodPos = 0;

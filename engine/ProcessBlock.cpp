@@ -58,6 +58,11 @@ struct BlockRun {
 // dependent steps.
 constexpr int kLfoChunk = 64;
 
+ENGINE_INLINE DoubleLanes CutoffLanes(float envelope) noexcept {
+  const auto e = static_cast<double>(envelope);
+  return DoubleLanes{e, e};
+}
+
 template <Modulation K, bool Dry, bool Wet>
 void RunSamples(BlockRun& run, double* in0, double* in1, double* out0, double* out1, int n) noexcept {
   constexpr bool kFreeLfo = K == Modulation::kFreeSquare || K == Modulation::kFreeSaw || K == Modulation::kFreeSine;
@@ -73,12 +78,14 @@ void RunSamples(BlockRun& run, double* in0, double* in1, double* out0, double* o
   int64_t barCounter = run.barCounter;
   // The coefficients change only with the smoothed cutoff, which often stands still.
   float cutoffOfCoefficients = envelope;
-  LaneCoefficients<FloatLanes> lanes =
-      SpreadCoefficients(ComputeFilterCoefficients(static_cast<double>(envelope), c.resonance), FloatLanes{});
+  const FloatLanes resonance = {c.resonance, c.resonance, c.resonance, c.resonance};
+  LaneCoefficients<FloatLanes> lanes = FilterCoefficients<FloatLanes>(CutoffLanes(envelope), resonance);
   // With a constant modulation the smoothing's inputs are the same in every sample: once a
   // step leaves the cutoff as it was, every later step does too.
   bool settled = false;
   float lfoValues[kLfoChunk];
+  double pendingL[2] = {};
+  double pendingR[2] = {};
 
   for (int chunk = 0; chunk < n; chunk += kLfoChunk) {
     const int chunkEnd = n - chunk < kLfoChunk ? n : chunk + kLfoChunk;
@@ -90,12 +97,21 @@ void RunSamples(BlockRun& run, double* in0, double* in1, double* out0, double* o
         if constexpr (K == Modulation::kFreeSine) lfoValues[j] = FreeLfoSine(c.lfo, count);
       }
     }
+    // Each sample's input is read before the previous sample's outputs are stored, so that
+    // no store still waiting on the filter can hold the read up.
+    double nextL = in0[chunk];
+    double nextR = in1[chunk];
+    float nextM = kFreeLfo ? lfoValues[0] : c.constantModulation;
     for (int i = chunk; i < chunkEnd; ++i) {
-      const double xL = in0[i];
-      const double xR = in1[i];
-
-      float m = c.constantModulation;
-      if constexpr (kFreeLfo) m = lfoValues[i - chunk];
+      const double xL = nextL;
+      const double xR = nextR;
+      float m = nextM;
+      if (i + 1 < chunkEnd) {
+        nextL = in0[i + 1];
+        nextR = in1[i + 1];
+        if constexpr (kFreeLfo) nextM = lfoValues[i + 1 - chunk];
+      }
+      if constexpr (!kFreeLfo) m = c.constantModulation;
       const double dL = DecimateSample(xL, c.decimatorMask);
       const double dR = DecimateSample(xR, c.decimatorMask);
       ++lfoCount;
@@ -110,12 +126,11 @@ void RunSamples(BlockRun& run, double* in0, double* in1, double* out0, double* o
         if constexpr (K == Modulation::kConstant) settled = std::bit_cast<uint32_t>(envelope) == std::bit_cast<uint32_t>(before);
         if (envelope != cutoffOfCoefficients) {
           cutoffOfCoefficients = envelope;
-          lanes = SpreadCoefficients(ComputeFilterCoefficients(static_cast<double>(envelope), c.resonance),
-                                     FloatLanes{});
+          lanes = FilterCoefficients<FloatLanes>(CutoffLanes(envelope), resonance);
         }
       }
-      if (c.randomType) {
-        filterType = gs.randomType;
+      if (c.randomType && std::bit_cast<uint32_t>(gs.randomType) != std::bit_cast<uint32_t>(filterType)) {
+        filterType = gs.randomType;  // the drawn type changes only at a draw
         output = SelectFilterOutput(filterType);
       }
       const FloatLanes x = {static_cast<float>(dL), static_cast<float>(dR), 0.0f, 0.0f};
@@ -138,9 +153,20 @@ void RunSamples(BlockRun& run, double* in0, double* in1, double* out0, double* o
 
       const double vL = yL * c.volume;
       const double vR = yR * c.volume;
-      out0[i] = vL + vL;
-      out1[i] = vR + vR;
+      // Stored two samples late: a store still waiting on the filter would otherwise hold up
+      // every later read whose address the processor cannot yet tell apart from it (stack
+      // reloads among them), and with them the work of the coming samples.
+      if (i >= 2) {
+        out0[i - 2] = pendingL[i & 1];
+        out1[i - 2] = pendingR[i & 1];
+      }
+      pendingL[i & 1] = vL + vL;
+      pendingR[i & 1] = vR + vR;
     }
+  }
+  for (int i = n - 2 < 0 ? 0 : n - 2; i < n; ++i) {
+    out0[i] = pendingL[i & 1];
+    out1[i] = pendingR[i & 1];
   }
 
   run.modulation = modulation;

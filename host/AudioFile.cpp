@@ -84,84 +84,148 @@ int CreateTemporary(const std::string& target, std::string& name) {
 
 }  // namespace
 
-StereoAudio ReadAudioFile(const std::string& path) {
+struct AudioFileReader::File {
+  SNDFILE* sndfile = nullptr;
+};
+
+AudioFileReader::AudioFileReader(const std::string& path) : mFile(new File), mPath(path) {
   SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (!file) throw IoError("cannot read " + path + ": " + sf_strerror(nullptr));
+  mFile->sndfile = sf_open(path.c_str(), SFM_READ, &info);
+  if (!mFile->sndfile) {
+    delete mFile;
+    throw IoError("cannot read " + path + ": " + sf_strerror(nullptr));
+  }
   if (info.channels > 2) {
-    sf_close(file);
+    sf_close(mFile->sndfile);
+    delete mFile;
     throw UsageError(path + " has " + std::to_string(info.channels) +
                      " channels; only mono and stereo files can be processed");
   }
-  StereoAudio audio;
-  audio.sampleRate = info.samplerate;
-  const int channels = info.channels;
-  std::vector<float> chunk(size_t(kChunkFrames) * size_t(channels));
-  if (info.frames > 0) {
-    audio.left.reserve(size_t(info.frames));
-    audio.right.reserve(size_t(info.frames));
-  }
-  for (;;) {
-    const sf_count_t got = sf_readf_float(file, chunk.data(), kChunkFrames);
+  mSampleRate = info.samplerate;
+  mChannels = info.channels;
+  mFrames = info.frames >= 0 && info.frames < (sf_count_t(1) << 62) ? int64_t(info.frames) : -1;
+}
+
+AudioFileReader::~AudioFileReader() {
+  sf_close(mFile->sndfile);
+  delete mFile;
+}
+
+size_t AudioFileReader::Read(float* left, float* right, size_t frames) {
+  size_t done = 0;
+  while (done < frames) {
+    const size_t want = std::min(frames - done, size_t(kChunkFrames));
+    mChunk.resize(want * size_t(mChannels));
+    const sf_count_t got = sf_readf_float(mFile->sndfile, mChunk.data(), sf_count_t(want));
     if (got <= 0) break;
-    for (sf_count_t i = 0; i < got; ++i) {
-      const float l = chunk[size_t(i) * size_t(channels)];
-      audio.left.push_back(l);
-      audio.right.push_back(channels == 2 ? chunk[size_t(i) * 2 + 1] : l);  // mono feeds both
+    const auto n = size_t(got);
+    if (mChannels == 2) {
+      for (size_t i = 0; i < n; ++i) {
+        left[done + i] = mChunk[2 * i];
+        right[done + i] = mChunk[2 * i + 1];
+      }
+    } else {
+      std::copy(mChunk.begin(), mChunk.begin() + ptrdiff_t(n), left + done);  // mono feeds both channels
+      std::copy(mChunk.begin(), mChunk.begin() + ptrdiff_t(n), right + done);
     }
+    done += n;
+    if (n < want) break;
   }
-  const int error = sf_error(file);
-  const std::string message = error ? sf_strerror(file) : "";
-  sf_close(file);
-  if (error) throw IoError("cannot read " + path + ": " + message);
+  if (sf_error(mFile->sndfile)) throw IoError("cannot read " + mPath + ": " + sf_strerror(mFile->sndfile));
+  return done;
+}
+
+StereoAudio ReadAudioFile(const std::string& path) {
+  AudioFileReader reader(path);
+  StereoAudio audio;
+  audio.sampleRate = reader.SampleRate();
+  size_t done = 0;
+  for (size_t piece = reader.Frames() > 0 ? size_t(reader.Frames()) : size_t(kChunkFrames);; piece = size_t(kChunkFrames)) {
+    audio.left.resize(done + piece);
+    audio.right.resize(done + piece);
+    const size_t got = reader.Read(audio.left.data() + done, audio.right.data() + done, piece);
+    done += got;
+    if (got < piece) break;
+  }
+  audio.left.resize(done);
+  audio.right.resize(done);
   return audio;
 }
 
-void WriteAudioFile(const std::string& path, const StereoAudio& audio, SampleFormat format) {
+struct AudioFileWriter::File {
+  SNDFILE* sndfile = nullptr;
+  bool failed = false;
+};
+
+AudioFileWriter::AudioFileWriter(const std::string& path, double sampleRate, SampleFormat format)
+    : mFile(new File), mPath(path) {
   SF_INFO info{};
-  info.samplerate = int(std::lround(audio.sampleRate));
+  info.samplerate = int(std::lround(sampleRate));
   info.channels = 2;
   info.format = MajorFormat(path) | Subtype(format);
-  if (!sf_format_check(&info))
+  if (!sf_format_check(&info)) {
+    delete mFile;
     throw UsageError(std::string(FormatName(format)) + " samples at " + std::to_string(info.samplerate) +
                      " Hz cannot be written to " + path);
-
-  std::string temporary;
-  const int fd = CreateTemporary(path, temporary);
-  if (fd < 0) throw IoError("cannot write " + path + ": " + std::strerror(errno));
-  SNDFILE* file = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
-  if (!file) {
-    const std::string message = sf_strerror(nullptr);
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    throw IoError("cannot write " + path + ": " + message);
   }
-  // Integer samples are clipped at full scale rather than wrapped.
-  if (format != SampleFormat::kFloat) sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  const int fd = CreateTemporary(path, mTemporary);
+  if (fd < 0) {
+    const std::string why = std::strerror(errno);
+    delete mFile;
+    throw IoError("cannot write " + path + ": " + why);
+  }
+  mFile->sndfile = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
+  if (!mFile->sndfile) {
+    const std::string why = sf_strerror(nullptr);
+    ::close(fd);
+    ::unlink(mTemporary.c_str());
+    delete mFile;
+    throw IoError("cannot write " + path + ": " + why);
+  }
+  // Integer samples are clipped at full scale rather than wrapped. No PEAK chunk: it carries
+  // the time of writing, and the same run should give the same file.
+  if (format != SampleFormat::kFloat) sf_command(mFile->sndfile, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  sf_command(mFile->sndfile, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+}
 
-  const size_t frames = audio.Frames();
-  std::vector<float> chunk(size_t(kChunkFrames) * 2);
-  bool ok = true;
-  for (size_t done = 0; done < frames && ok;) {
+AudioFileWriter::~AudioFileWriter() {
+  if (mFile->sndfile) {
+    sf_close(mFile->sndfile);
+    ::unlink(mTemporary.c_str());
+  }
+  delete mFile;
+}
+
+void AudioFileWriter::Write(const float* left, const float* right, size_t frames) {
+  for (size_t done = 0; done < frames;) {
     const size_t n = std::min(frames - done, size_t(kChunkFrames));
+    mChunk.resize(2 * n);
     for (size_t i = 0; i < n; ++i) {
-      chunk[2 * i] = audio.left[done + i];
-      chunk[2 * i + 1] = audio.right[done + i];
+      mChunk[2 * i] = left[done + i];
+      mChunk[2 * i + 1] = right[done + i];
     }
-    ok = sf_writef_float(file, chunk.data(), sf_count_t(n)) == sf_count_t(n);
+    if (sf_writef_float(mFile->sndfile, mChunk.data(), sf_count_t(n)) != sf_count_t(n))
+      throw IoError("cannot write " + mPath + ": " + sf_strerror(mFile->sndfile));
     done += n;
   }
-  std::string message = ok ? "" : sf_strerror(file);
-  if (sf_close(file) != 0 && ok) {
-    ok = false;
-    message = "the file could not be completed";
+}
+
+void AudioFileWriter::Commit() {
+  const int closed = sf_close(mFile->sndfile);
+  mFile->sndfile = nullptr;
+  if (closed != 0) {
+    ::unlink(mTemporary.c_str());
+    throw IoError("cannot write " + mPath + ": the file could not be completed");
   }
-  if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
-    ok = false;
-    message = std::strerror(errno);
+  if (::rename(mTemporary.c_str(), mPath.c_str()) != 0) {
+    const std::string why = std::strerror(errno);
+    ::unlink(mTemporary.c_str());
+    throw IoError("cannot write " + mPath + ": " + why);
   }
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    throw IoError("cannot write " + path + ": " + message);
-  }
+}
+
+void WriteAudioFile(const std::string& path, const StereoAudio& audio, SampleFormat format) {
+  AudioFileWriter writer(path, audio.sampleRate, format);
+  writer.Write(audio.left.data(), audio.right.data(), audio.Frames());
+  writer.Commit();
 }

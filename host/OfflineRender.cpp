@@ -7,55 +7,62 @@
 #include "../platform/iplug/MainQueue.h"
 #include "HostSetup.h"
 
-StereoAudio RenderOffline(au::AudioUnit& unit, const StereoAudio& input, const RenderOptions& options) {
-  const uint32_t block = options.blockSize;
-  if (block == 0) throw UsageError("the block size must be at least 1 frame");
+OfflineRenderer::OfflineRenderer(au::AudioUnit& unit, double sampleRate, const RenderOptions& options,
+                                 size_t totalFrames)
+    : mUnit(unit), mSampleRate(sampleRate), mOptions(options), mTotal(totalFrames) {
+  if (mOptions.blockSize == 0) throw UsageError("the block size must be at least 1 frame");
   std::string error;
-  if (!unit.allocateRenderResources(input.sampleRate, block, &error))
-    throw UsageError("cannot render at " + std::to_string(input.sampleRate) + " Hz: " + error);
-
-  std::vector<AutomationEvent> events = options.automation;
-  std::stable_sort(events.begin(), events.end(),
+  if (!unit.allocateRenderResources(sampleRate, mOptions.blockSize, &error))
+    throw UsageError("cannot render at " + std::to_string(sampleRate) + " Hz: " + error);
+  std::stable_sort(mOptions.automation.begin(), mOptions.automation.end(),
                    [](const AutomationEvent& a, const AutomationEvent& b) { return a.frame < b.frame; });
+}
 
-  const size_t total = input.Frames();
-  StereoAudio output;
-  output.sampleRate = input.sampleRate;
-  output.left.resize(total);
-  output.right.resize(total);
+size_t OfflineRenderer::PieceFrames() const {
+  const size_t block = mOptions.blockSize;
+  return block * std::max<size_t>(1, 65536 / block);
+}
 
+void OfflineRenderer::Render(float* left, float* right, size_t frames) {
   au::MusicalContext context;
-  context.currentTempo = options.tempo;
-  context.timeSignatureNumerator = options.numerator;
-  context.timeSignatureDenominator = options.denominator;
+  context.currentTempo = mOptions.tempo;
+  context.timeSignatureNumerator = mOptions.numerator;
+  context.timeSignatureDenominator = mOptions.denominator;
   au::TransportState transport;
-  std::vector<au::RenderEvent> callEvents;
-  size_t nextEvent = 0;
+  const std::vector<AutomationEvent>& events = mOptions.automation;
   iplug::MainQueue& queue = iplug::MainQueue::Get();
 
-  for (size_t done = 0; done < total;) {
-    const auto frames = uint32_t(std::min<size_t>(block, total - done));
-    callEvents.clear();
-    for (; nextEvent < events.size() && events[nextEvent].frame < int64_t(done + frames); ++nextEvent) {
-      const AutomationEvent& e = events[nextEvent];
-      if (e.frame < int64_t(done)) continue;  // before the first frame: never reached
+  for (size_t offset = 0; offset < frames;) {
+    const auto n = uint32_t(std::min<size_t>(mOptions.blockSize, frames - offset));
+    const size_t start = mDone;
+    mCallEvents.clear();
+    for (; mNextEvent < events.size() && events[mNextEvent].frame < int64_t(start + n); ++mNextEvent) {
+      const AutomationEvent& e = events[mNextEvent];
+      if (e.frame < int64_t(start)) continue;  // before the first frame: never reached
       au::RenderEvent r;
       r.type = au::RenderEvent::Type::kParameter;
-      r.eventSampleTime = e.frame - int64_t(done);
+      r.eventSampleTime = e.frame - int64_t(start);
       r.parameterAddress = e.address;
       r.value = e.value;
-      callEvents.push_back(r);
+      mCallEvents.push_back(r);
     }
-    transport.currentSamplePosition = options.start + double(done);
-    const float* in[2] = {input.left.data() + done, input.right.data() + done};
-    float* out[2] = {output.left.data() + done, output.right.data() + done};
-    const int status = unit.render(frames, in, out, callEvents.data(), callEvents.size(),
-                                   options.musicalContext ? &context : nullptr,
-                                   options.transport ? &transport : nullptr);
-    if (status != au::kNoErr) throw IoError("the audio unit refused to render (status " + std::to_string(status) + ")");
-    done += frames;
-    queue.Advance(double(frames) / input.sampleRate);
-    if (options.progress) options.progress(done, total);
+    transport.currentSamplePosition = mOptions.start + double(start);
+    float* io[2] = {left + offset, right + offset};
+    const float* in[2] = {io[0], io[1]};
+    const int status = mUnit.render(n, in, io, mCallEvents.data(), mCallEvents.size(),
+                                    mOptions.musicalContext ? &context : nullptr,
+                                    mOptions.transport ? &transport : nullptr);
+    if (status != au::kNoErr)
+      throw IoError("the audio unit refused to render (status " + std::to_string(status) + ")");
+    offset += n;
+    mDone += n;
+    queue.Advance(double(n) / mSampleRate);
+    if (mOptions.progress) mOptions.progress(mDone, mTotal);
   }
-  return output;
+}
+
+StereoAudio RenderOffline(au::AudioUnit& unit, StereoAudio audio, const RenderOptions& options) {
+  OfflineRenderer renderer(unit, audio.sampleRate, options, audio.Frames());
+  renderer.Render(audio.left.data(), audio.right.data(), audio.Frames());
+  return audio;
 }

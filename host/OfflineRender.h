@@ -29,7 +29,30 @@ struct RenderOptions {
   std::function<void(size_t done, size_t total)> progress;
 };
 
+// Renders a file piece by piece, each piece in place: the render calls, the transport
+// position, the automation and the main queue's clock run on across pieces. Every piece but
+// the last must be a whole number of blocks (PieceFrames gives a good size), so that the
+// render calls are the same as for the file in one piece.
+class OfflineRenderer {
+ public:
+  // Allocates render resources at the rate and the block size; a refusal is a UsageError.
+  OfflineRenderer(au::AudioUnit& unit, double sampleRate, const RenderOptions& options, size_t totalFrames);
+  void Render(float* left, float* right, size_t frames);  // throws IoError if the unit refuses
+  size_t FramesDone() const { return mDone; }
+  size_t PieceFrames() const;
+
+ private:
+  au::AudioUnit& mUnit;
+  double mSampleRate;
+  RenderOptions mOptions;
+  size_t mTotal;
+  size_t mDone = 0;
+  size_t mNextEvent = 0;
+  std::vector<au::RenderEvent> mCallEvents;
+};
+
 // Allocates render resources at the input's sample rate and the block size (a refusal is a
-// UsageError), renders every frame and returns the output at the input's rate. Events at or
-// past the end of the input are not reached.
-StereoAudio RenderOffline(au::AudioUnit& unit, const StereoAudio& input, const RenderOptions& options);
+// UsageError), renders every frame and returns the output at the input's rate. The output is
+// rendered in place of the input (the host may hand the same buffers), so a moved-in input
+// costs no second buffer. Events at or past the end of the input are not reached.
+StereoAudio RenderOffline(au::AudioUnit& unit, StereoAudio audio, const RenderOptions& options);

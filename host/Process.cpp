@@ -143,6 +143,10 @@ class ProgressBar {
     if (done == total) std::fputc('\n', stderr);
     std::fflush(stderr);
   }
+  // Ends the line when the file was shorter than its header said.
+  void Finish() {
+    if (mShown >= 0 && mShown < 100) std::fputc('\n', stderr);
+  }
 
  private:
   int mShown = -1;
@@ -161,17 +165,29 @@ int RunProcess(int argc, char** argv) {
     ApplySetupOptions(*unit, o.setup);
     for (const std::string& a : o.automation) o.render.automation.push_back(ParseAutomation(*unit, a));
 
-    const StereoAudio input = ReadAudioFile(o.input);
-    for (const AutomationEvent& e : o.render.automation)
-      if (e.frame >= int64_t(input.Frames()))
-        throw UsageError("--automate: frame " + std::to_string(e.frame) + " is past the end of " + o.input + " (" +
-                         std::to_string(input.Frames()) + " frames)");
+    AudioFileReader input(o.input);
+    const int64_t total = input.Frames();
+    if (total >= 0)
+      for (const AutomationEvent& e : o.render.automation)
+        if (e.frame >= total)
+          throw UsageError("--automate: frame " + std::to_string(e.frame) + " is past the end of " + o.input + " (" +
+                           std::to_string(total) + " frames)");
     ProgressBar bar;
-    if (!o.quiet && isatty(STDERR_FILENO) && double(input.Frames()) > kProgressSeconds * input.sampleRate)
-      o.render.progress = [&bar](size_t done, size_t total) { bar(done, total); };
+    if (!o.quiet && isatty(STDERR_FILENO) && double(total) > kProgressSeconds * input.SampleRate())
+      o.render.progress = [&bar](size_t done, size_t all) { bar(done, all); };
 
-    const StereoAudio output = RenderOffline(*unit, input, o.render);
-    WriteAudioFile(o.output, output, o.format);
+    // A piece at a time: the memory used does not grow with the file.
+    OfflineRenderer renderer(*unit, input.SampleRate(), o.render, total >= 0 ? size_t(total) : 0);
+    AudioFileWriter output(o.output, input.SampleRate(), o.format);
+    std::vector<float> left(renderer.PieceFrames()), right(renderer.PieceFrames());
+    for (;;) {
+      const size_t n = input.Read(left.data(), right.data(), left.size());
+      if (n == 0) break;
+      renderer.Render(left.data(), right.data(), n);
+      output.Write(left.data(), right.data(), n);
+    }
+    bar.Finish();
+    output.Commit();
     if (!o.saveState.empty()) WriteStateFile(o.saveState, unit->fullState());
     return 0;
   } catch (const UsageError& e) {

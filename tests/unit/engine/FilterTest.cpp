@@ -24,13 +24,13 @@ TEST(FilterCoefficients, Table) {
       {1.0, 0.0f, 1.0f, 1.0f, 1.0f},
   };
   for (const auto& r : rows) {
-    const auto c = engine::ComputeFilterCoefficients(r.cutoff, 1.0f);
+    const auto c = engine::FilterCoefficients<float>(r.cutoff, 1.0f);
     EXPECT_EQ(c.q, r.q) << r.cutoff;
     EXPECT_EQ(c.p, r.p) << r.cutoff;
     EXPECT_EQ(c.f, r.f) << r.cutoff;
     EXPECT_EQ(c.k, r.k) << r.cutoff;
   }
-  EXPECT_EQ(engine::ComputeFilterCoefficients(0.5, 0.0f).k, 0.0f);  // no feedback at Q 0
+  EXPECT_EQ(engine::FilterCoefficients<float>(0.5, 0.0f).k, 0.0f);  // no feedback at Q 0
 }
 
 TEST(FilterOutputSelection, Types) {
@@ -132,26 +132,31 @@ TEST_F(EngineTest, FilterSelfOscillatesAtFullResonance) {
   EXPECT_GT(peak, 0.1);
 }
 
-// A channel with a state that has become infinite or NaN starts again from rest.
+// A channel whose states have become infinite or NaN (a blow-up reaches b4 in the same
+// sample) starts again from rest; the other channel runs on.
 TEST_F(EngineTest, FilterClearsNonFiniteStates) {
   const float inf = std::numeric_limits<float>::infinity();
   for (float bad : {inf, -inf, std::nanf("")}) {
     enginetest::ResetEngine(*z);
     z->fFilterQ = 1.0f;
+    z->b0[0] = 3e38f;
+    z->b1[0] = -bad;
+    z->b2[0] = bad;
+    z->b3[0] = 1.0f;
     z->b4[0] = bad;
-    z->b2[1] = bad;
+    z->b3[1] = 0.5f;
     double in = 0.25, outL = 0.0, outR = 0.0;
     z->filter_block(&in, &in, 0.5, &outL, &outR);
-    EXPECT_TRUE(std::isfinite(outL)) << bad;
-    EXPECT_TRUE(std::isfinite(outR)) << bad;
     // Like starting from zero states.
     auto fresh = enginetest::MakeEngine();
     enginetest::ResetEngine(*fresh);
     fresh->fFilterQ = 1.0f;
+    fresh->b3[1] = 0.5f;
     double fL = 0.0, fR = 0.0;
     fresh->filter_block(&in, &in, 0.5, &fL, &fR);
-    EXPECT_EQ(outL, fL);
-    EXPECT_EQ(outR, fR);
+    EXPECT_EQ(outL, fL) << bad;
+    EXPECT_EQ(outR, fR) << bad;
+    EXPECT_EQ(z->b2[0], fresh->b2[0]);
   }
 }
 

@@ -13,6 +13,9 @@
 #include <string>
 
 #include "host/AudioFile.h"
+#include "host/HostSetup.h"
+#include "host/OfflineRender.h"
+#include "engine/Parameters.h"
 
 namespace {
 
@@ -182,4 +185,32 @@ TEST_F(ProcessCommand, DemoWritesAFewBarsAndSaysWhere) {
   std::fread(buf, 1, sizeof buf - 1, f);
   std::fclose(f);
   EXPECT_NE(std::string(buf).find(Path("demo.wav")), std::string::npos);
+}
+
+// The same run gives the same file, byte for byte (rand is never seeded, nothing time-stamps
+// the file), and processing piece by piece gives what rendering the whole file at once does,
+// also where a block does not divide a piece.
+TEST_F(ProcessCommand, RunsAreReproducibleAndPiecesJoinSeamlessly) {
+  const StereoAudio input = Signal(150000);
+  WriteAudioFile(Path("in.wav"), input, SampleFormat::kFloat);
+  const std::string options = " --block 1000 --tempo 97 --start 12345 --set 'Glitch Dry=0' --set 'Glitch Wet=0'"
+                              " --set 'Insert Silence=0' --set 'Filter Type random=0' --automate 70000:Freq=0.9";
+  ASSERT_EQ(Run("process " + Path("in.wav") + " " + Path("a.wav") + options), 0);
+  ASSERT_EQ(Run("process " + Path("in.wav") + " " + Path("b.wav") + options), 0);
+  EXPECT_EQ(std::system(("cmp -s " + Path("a.wav") + " " + Path("b.wav")).c_str()), 0);
+
+  auto unit = CreateInstance();
+  SetupOptions setup;
+  setup.sets = {{"Glitch Dry", "0"}, {"Glitch Wet", "0"}, {"Insert Silence", "0"}, {"Filter Type random", "0"}};
+  ApplySetupOptions(*unit, setup);
+  RenderOptions render;
+  render.blockSize = 1000;
+  render.tempo = 97.0;
+  render.start = 12345.0;
+  render.automation = {{70000, kFreq, 0.9f}};
+  const StereoAudio whole = RenderOffline(*unit, input, render);
+  const StereoAudio pieces = ReadAudioFile(Path("a.wav"));
+  ASSERT_EQ(pieces.Frames(), whole.Frames());
+  EXPECT_EQ(pieces.left, whole.left);
+  EXPECT_EQ(pieces.right, whole.right);
 }
