@@ -28,11 +28,13 @@ static_assert(static_cast<double>(kTinyState) > 1e-6 &&
 
 // The small-value guard. A state below 0.000001 in magnitude is cleared. A channel whose
 // states have become infinite or NaN is cleared altogether: clearing only those leaves the
-// others huge, and the cubic clip then blows the channel up again at once, for ever; from
-// rest it recovers. Sums and products carry a non-finite value on, and every state feeds the
-// fourth section within the same sample, so a channel has a non-finite state exactly when
-// its b4 is non-finite: that one test stands for all five.
-ENGINE_INLINE bool ChannelFinite(float b4) noexcept { return std::fabs(b4) <= FLT_MAX; }
+// others huge, and the channel blows up again at once; from rest it recovers. Sums and
+// products carry a non-finite value on, and b0 to b3 all feed the third section within the
+// same sample, so a non-finite state shows in b3 by the next sample (b4, held by the clip, stays
+// finite unless NaN): the tests of b3 and b4 stand for all five.
+ENGINE_INLINE bool ChannelFinite(float b3, float b4) noexcept {
+  return std::fabs(b3) <= FLT_MAX && std::fabs(b4) <= FLT_MAX;
+}
 ENGINE_INLINE bool KeepState(float b, bool channelFinite) noexcept {
   return channelFinite && std::fabs(b) >= kTinyState;
 }
@@ -41,7 +43,9 @@ ENGINE_INLINE float Select(bool keep, float a, float b) noexcept { return keep ?
 ENGINE_INLINE FloatLanes Magnitude(FloatLanes b) noexcept {
   return reinterpret_cast<FloatLanes>(reinterpret_cast<LaneBits>(b) & 0x7fffffff);
 }
-ENGINE_INLINE LaneBits ChannelFinite(FloatLanes b4) noexcept { return Magnitude(b4) <= FLT_MAX; }
+ENGINE_INLINE LaneBits ChannelFinite(FloatLanes b3, FloatLanes b4) noexcept {
+  return (Magnitude(b3) <= FLT_MAX) & (Magnitude(b4) <= FLT_MAX);
+}
 ENGINE_INLINE LaneBits KeepState(FloatLanes b, LaneBits channelFinite) noexcept {
   return channelFinite & (Magnitude(b) >= kTinyState);
 }
@@ -100,6 +104,29 @@ ENGINE_INLINE FilterOutput SelectFilterOutput(float type) noexcept {
   return out;
 }
 
+// The cubic soft clip of the fourth section. Beyond the cubic's roots (about ±2.449) it
+// turns over and grows with the cube, so a hot input (a few dB over full scale is enough at
+// high resonance) would drive the feedback without bound: there the value is held at the
+// root's, as if the unclipped value were held at the root. Every value inside is untouched,
+// the result stays within ±0.943, and NaN passes through to the guard. The choice is made
+// after the cubic, beside the feedback chain rather than on it.
+ENGINE_INLINE constexpr float SoftClipCubic(float v) noexcept { return (((v * v) * v) * (-0.166667f)) + v; }
+// The largest float at which the cubic has not turned negative.
+inline constexpr float kClipRoot = std::bit_cast<float>(uint32_t{0x401cc466});  // 2.4494872
+static_assert(SoftClipCubic(kClipRoot) >= 0.0f &&
+              SoftClipCubic(std::bit_cast<float>(uint32_t{0x401cc467})) < 0.0f);
+ENGINE_INLINE FloatLanes SoftClipCubic(FloatLanes v) noexcept { return (((v * v) * v) * (-0.166667f)) + v; }
+ENGINE_INLINE float SoftClip(float v) noexcept {
+  const float clipped = SoftClipCubic(v);
+  return std::fabs(v) > kClipRoot ? std::copysign(SoftClipCubic(kClipRoot), v) : clipped;
+}
+ENGINE_INLINE FloatLanes SoftClip(FloatLanes v) noexcept {
+  const FloatLanes clipped = SoftClipCubic(v);
+  const float root = SoftClipCubic(kClipRoot);
+  const LaneBits held = (reinterpret_cast<LaneBits>(v) & int32_t(0x80000000)) | std::bit_cast<int32_t>(root);
+  return Select(Magnitude(v) > kClipRoot, reinterpret_cast<FloatLanes>(held), clipped);
+}
+
 template <class V>
 struct FilterStates {
   V b0, b1, b2, b3, b4;
@@ -113,8 +140,7 @@ ENGINE_INLINE V FilterRecurrence(FilterStates<V>& s, V in, V b0, V b1, V b2, V b
   const V n1 = ((b0 + in) * c.p) - (c.f * b1);
   const V n2 = ((n1 + b1) * c.p) - (c.f * b2);
   const V n3 = ((n2 + b2) * c.p) - (c.f * b3);
-  V n4 = ((b3 + n3) * c.p) - (b4 * c.f);
-  n4 = (((n4 * n4) * n4) * (-0.166667f)) + n4;
+  const V n4 = SoftClip(((b3 + n3) * c.p) - (b4 * c.f));
   s.b0 = in;
   s.b1 = n1;
   s.b2 = n2;
@@ -137,7 +163,7 @@ ENGINE_INLINE V FilterRecurrence(FilterStates<V>& s, V in, V b0, V b1, V b2, V b
 // on it.
 template <class V>
 ENGINE_INLINE V FilterSample(FilterStates<V>& s, V x, const LaneCoefficients<V>& c, FilterOutput output) noexcept {
-  const auto finite = ChannelFinite(s.b4);
+  const auto finite = ChannelFinite(s.b3, s.b4);
   const auto keep4 = KeepState(s.b4, finite);
   const V zero = V{};
   const V in = Select(keep4, x - (c.k * s.b4), x - c.kZero);

@@ -160,28 +160,30 @@ TEST_F(EngineTest, FilterClearsNonFiniteStates) {
   }
 }
 
-// Inputs far outside the audio range blow the states up; once the input is ordinary again
-// the cleared feedback lets the sections decay and the output comes back.
+// Inputs near the float range's end overflow the sections; once the input is ordinary again
+// the channel restarts from rest and the output comes back.
 TEST_F(EngineTest, FilterRecoversFromBlownUpStates) {
-  z->fFilterQ = 1.0f;
-  double huge = 1e30, outL = 0.0, outR = 0.0;
-  z->filter_block(&huge, &huge, 0.5, &outL, &outR);
-  z->filter_block(&huge, &huge, 0.5, &outL, &outR);
-  EXPECT_FALSE(std::isfinite(z->b4[0].load()));
-  EXPECT_EQ(outL, 0.0);  // the sample that overflows gives 0
-  int finiteRun = 0;
-  for (int call = 0; call < 400; ++call) {
-    double in = 0.1;
-    z->filter_block(&in, &in, 0.5, &outL, &outR);
-    finiteRun = std::isfinite(outL) && std::isfinite(outR) ? finiteRun + 1 : 0;
+  for (double cutoff : {0.5, 0.1}) {  // f above and below 0: inf - inf gives NaN, or inf stays
+    enginetest::ResetEngine(*z);
+    z->fFilterQ = 1.0f;
+    double huge = 3e38, outL = 0.0, outR = 0.0;
+    z->filter_block(&huge, &huge, cutoff, &outL, &outR);
+    z->filter_block(&huge, &huge, cutoff, &outL, &outR);
+    EXPECT_FALSE(std::isfinite(z->b3[0].load()));
+    EXPECT_TRUE(std::isfinite(outR));  // the low-pass output is the held fourth section
+    int finiteRun = 0;
+    for (int call = 0; call < 400; ++call) {
+      double in = 0.1;
+      z->filter_block(&in, &in, 0.5, &outL, &outR);
+      finiteRun = std::isfinite(outL) && std::isfinite(outR) ? finiteRun + 1 : 0;
+    }
+    EXPECT_GE(finiteRun, 200) << cutoff;
   }
-  EXPECT_GE(finiteRun, 200);
 }
 
-// A hot input (a sustained sine well above full scale) drives the cubic clip past its
-// roots and the states to infinity. The output never is infinite or NaN, and once the input
-// is ordinary again the channel restarts from rest and the output is an ordinary filtered
-// signal again.
+// A hot input (a sustained sine well above full scale) drives the fourth section past the
+// cubic clip's roots, where it is held: the states stay bounded, the output grows no more
+// than the input does, and once the input is ordinary again so is the output.
 TEST_F(EngineTest, FilterRecoversAfterAHotInput) {
   struct Case {
     double cutoff;
@@ -193,14 +195,16 @@ TEST_F(EngineTest, FilterRecoversAfterAHotInput) {
     enginetest::ResetEngine(*z);
     z->fFilterQ = c.q;
     double outL = 0.0, outR = 0.0;
-    bool blewUp = false;
+    float held = 0.0f;
+    double peak = 0.0;
     for (int i = 0; i < 10000; ++i) {
       double in = c.amplitude * std::sin(i * 0.05);
       z->filter_block(&in, &in, c.cutoff, &outL, &outR);
-      blewUp = blewUp || !std::isfinite(z->b4[0].load());
-      ASSERT_TRUE(std::isfinite(outL) && std::isfinite(outR)) << i;  // a blown-up sample gives 0
+      held = std::max(held, std::fabs(z->b4[0].load()));
+      peak = std::max({peak, std::fabs(outL), std::fabs(outR)});
     }
-    EXPECT_TRUE(blewUp) << c.cutoff;  // the case does reach the blow-up
+    EXPECT_LE(held, 0.943f) << c.cutoff;  // the clip's peak at sqrt(2)
+    EXPECT_LT(peak, 8.0 * c.amplitude) << c.cutoff;
     int bad = 0;
     for (int i = 0; i < 20000; ++i) {
       double in = 0.1 * std::sin(i * 0.01);
