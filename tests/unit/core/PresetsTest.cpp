@@ -63,8 +63,11 @@ TEST(FactoryPresets, SlotsHoldTheFloatNearestValuesAndZeroForTheUnnamed) {
   EXPECT_NE(SlotRecord(*unit, 1)[kFilterType], double(1.f / 3));  // 0.333333 is no third
   // "Distorted" and "Distorted2" differ in "Freq" and "Reverse" only.
   const std::vector<double> d1 = SlotRecord(*unit, 11), d2 = SlotRecord(*unit, 12);
-  for (int i = 0; i < 51; ++i)
-    if (i != kFreq && i != kReverse) EXPECT_EQ(d1[size_t(i)], d2[size_t(i)]) << i;
+  for (int i = 0; i < 51; ++i) {
+    if (i != kFreq && i != kReverse) {
+      EXPECT_EQ(d1[size_t(i)], d2[size_t(i)]) << i;
+    }
+  }
   EXPECT_EQ(d1[kFreq], double(0.065f));
   EXPECT_EQ(d2[kFreq], double(0.165f));
   EXPECT_EQ(d1[kReverse], 0.0);
@@ -126,7 +129,9 @@ TEST(FactoryPresets, EveryRecallRestoresAllValuesWhateverTheyWere) {
       const std::vector<double> r = SlotRecord(*unit, n);
       const double read = unit->plug().GetParam(i)->Constrain(r[size_t(i)]);
       EXPECT_EQ(recalled[size_t(i)], unit->plug().GetParam(i)->Constrain(double(float(read)))) << i;
-      if (!Named(i)) EXPECT_EQ(recalled[size_t(i)], 0.0) << i;
+      if (!Named(i)) {
+        EXPECT_EQ(recalled[size_t(i)], 0.0) << i;
+      }
     }
     for (const auto& p : unit->parameterTree().allParameters) p->setValue(p->maxValue);
     Recall(*unit, n);
