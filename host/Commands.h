@@ -1,6 +1,7 @@
 #pragma once
-// The zazuzod sub-commands. Each takes the arguments after its own name and returns
-// the exit status: 0 done, 1 a failed read or write, 2 bad usage.
+// The zazuzod sub-commands. Each takes the arguments after its own name and returns its
+// exit status (0 done); bad usage throws UsageError (status 2) and a failed read or write
+// IoError (status 1), which main turns into a one-line message.
 
 int RunInfo(int argc, char** argv);
 int RunProcess(int argc, char** argv);

@@ -88,27 +88,19 @@ StereoAudio TestLoop() {
 }  // namespace
 
 int RunDemo(int argc, char** argv) {
-  try {
-    if (argc > 1) throw UsageError("only one OUTPUT file is taken (zazuzod demo [OUTPUT])");
-    const std::string output = argc == 1 ? argv[0] : "demo.wav";
-    if (output == "--help" || output == "-h") {
-      std::printf("usage: zazuzod demo [OUTPUT]   (OUTPUT defaults to demo.wav)\n");
-      return 0;
-    }
-    if (!output.empty() && output[0] == '-') throw UsageError("unknown option " + output);
-    auto unit = CreateInstance();  // recalls preset 0, as a host does after creation
-    RenderOptions options;
-    options.tempo = kTempo;
-    const StereoAudio rendered = RenderOffline(*unit, TestLoop(), options);
-    WriteAudioFile(output, rendered, SampleFormat::kFloat);
-    std::printf("wrote %s: %d bars of a test loop at %g beats per minute through preset 0 \"%s\"\n",
-                output.c_str(), kBars, kTempo, unit->factoryPresets().empty() ? "" : unit->factoryPresets()[0].name.c_str());
+  if (argc > 1) throw UsageError("only one OUTPUT file is taken (zazuzod demo [OUTPUT])");
+  const std::string output = argc == 1 ? argv[0] : "demo.wav";
+  if (output == "--help" || output == "-h") {
+    std::printf("usage: zazuzod demo [OUTPUT]   (OUTPUT defaults to demo.wav)\n");
     return 0;
-  } catch (const UsageError& e) {
-    std::fprintf(stderr, "zazuzod demo: %s\n", e.what());
-    return 2;
-  } catch (const IoError& e) {
-    std::fprintf(stderr, "zazuzod demo: %s\n", e.what());
-    return 1;
   }
+  if (!output.empty() && output[0] == '-') throw UsageError("unknown option " + output);
+  auto unit = CreateInstance();  // recalls preset 0, as a host does after creation
+  RenderOptions options;
+  options.tempo = kTempo;
+  const StereoAudio rendered = RenderOffline(*unit, TestLoop(), options);
+  WriteAudioFile(output, rendered, SampleFormat::kFloat);
+  std::printf("wrote %s: %d bars of a test loop at %g beats per minute through preset 0 \"%s\"\n",
+              output.c_str(), kBars, kTempo, unit->factoryPresets().empty() ? "" : unit->factoryPresets()[0].name.c_str());
+  return 0;
 }

@@ -115,7 +115,9 @@ EditorOptions ParseOptions(int argc, char** argv) {
       throw UsageError(std::string("unexpected argument '") + arg + "'");
     }
   }
-  if (o.output.empty()) throw UsageError("no output file given");
+  if (o.output.empty()) {
+    throw UsageError(argc == 0 ? std::string("no output file given\n") + kUsage : "no output file given");
+  }
   if (o.input.empty() != (o.seconds < 0.0)) throw UsageError("--input and --seconds go together");
   return o;
 }
@@ -181,43 +183,34 @@ void RenderForEditor(au::AudioUnit& unit, const std::string& input, double secon
 }  // namespace
 
 int RunEditor(int argc, char** argv) {
-  try {
-    const EditorOptions o = ParseOptions(argc, argv);
-    auto& queue = iplug::MainQueue::Get();
-    std::unique_ptr<au::AudioUnit> unit = CreateInstance();
-    ApplySetupOptions(*unit, o.setup);
-    if (!o.input.empty()) RenderForEditor(*unit, o.input, o.seconds);
+  const EditorOptions o = ParseOptions(argc, argv);
+  auto& queue = iplug::MainQueue::Get();
+  std::unique_ptr<au::AudioUnit> unit = CreateInstance();
+  ApplySetupOptions(*unit, o.setup);
+  if (!o.input.empty()) RenderForEditor(*unit, o.input, o.seconds);
 
-    au::ViewController controller(*unit, double(o.scale));
-    if (!controller.viewWillAppear()) throw IoError("the editor cannot be opened");
-    auto* g = dynamic_cast<IGraphicsCairo*>(unit->plug().GetUI());
-    if (!g) throw IoError("the editor has no drawing surface");
-    // A few idle and redraw ticks: the lights, the display and host values arrive.
-    queue.Advance(0.1);
+  au::ViewController controller(*unit, double(o.scale));
+  if (!controller.viewWillAppear()) throw IoError("the editor cannot be opened");
+  auto* g = dynamic_cast<IGraphicsCairo*>(unit->plug().GetUI());
+  if (!g) throw IoError("the editor has no drawing surface");
+  // A few idle and redraw ticks: the lights, the display and host values arrive.
+  queue.Advance(0.1);
 
-    const std::vector<double> before = ParameterValues(*unit);
-    for (const MouseAction& a : o.actions) {
-      Apply(*g, a);
-      queue.RunPending();
-    }
-    const std::vector<double> after = ParameterValues(*unit);
-    for (size_t i = 0; i < after.size(); ++i) {
-      if (before[i] == after[i] || (std::isnan(before[i]) && std::isnan(after[i]))) continue;
-      std::printf("%zu\t%s\t%s\n", i, unit->plug().GetParam(int(i))->GetName(), ShortestText(after[i]).c_str());
-    }
-    std::fflush(stdout);
-
-    queue.Advance(0.1);
-    g->Draw();
-    WritePicture(*g, o.output);
-    controller.viewDidDisappear();
-    return 0;
-  } catch (const UsageError& e) {
-    std::fprintf(stderr, "zazuzod editor: %s\n", e.what());
-    if (argc == 0) std::fprintf(stderr, "%s\n", kUsage);
-    return 2;
-  } catch (const IoError& e) {
-    std::fprintf(stderr, "zazuzod editor: %s\n", e.what());
-    return 1;
+  const std::vector<double> before = ParameterValues(*unit);
+  for (const MouseAction& a : o.actions) {
+    Apply(*g, a);
+    queue.RunPending();
   }
+  const std::vector<double> after = ParameterValues(*unit);
+  for (size_t i = 0; i < after.size(); ++i) {
+    if (before[i] == after[i] || (std::isnan(before[i]) && std::isnan(after[i]))) continue;
+    std::printf("%zu\t%s\t%s\n", i, unit->plug().GetParam(int(i))->GetName(), ShortestText(after[i]).c_str());
+  }
+  std::fflush(stdout);
+
+  queue.Advance(0.1);
+  g->Draw();
+  WritePicture(*g, o.output);
+  controller.viewDidDisappear();
+  return 0;
 }

@@ -177,23 +177,15 @@ std::string Table(au::AudioUnit& unit) {
 }  // namespace
 
 int RunInfo(int argc, char** argv) {
-  try {
-    const InfoOptions o = ParseOptions(argc, argv);
-    if (o.help) {
-      std::printf("%s\n", kUsage);
-      return 0;
-    }
-    std::unique_ptr<au::AudioUnit> unit = CreateInstance();
-    ApplySetupOptions(*unit, o.setup);
-    if (!o.saveState.empty()) WriteStateFile(o.saveState, unit->fullState());
-    const std::string text = o.json ? Json(*unit) : Table(*unit);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-  } catch (const UsageError& e) {
-    std::fprintf(stderr, "zazuzod info: %s\n", e.what());
-    return 2;
-  } catch (const IoError& e) {
-    std::fprintf(stderr, "zazuzod info: %s\n", e.what());
-    return 1;
+  const InfoOptions o = ParseOptions(argc, argv);
+  if (o.help) {
+    std::printf("%s\n", kUsage);
+    return 0;
   }
+  std::unique_ptr<au::AudioUnit> unit = CreateInstance();
+  ApplySetupOptions(*unit, o.setup);
+  if (!o.saveState.empty()) WriteStateFile(o.saveState, unit->fullState());
+  const std::string text = o.json ? Json(*unit) : Table(*unit);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
 }

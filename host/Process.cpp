@@ -155,46 +155,38 @@ class ProgressBar {
 }  // namespace
 
 int RunProcess(int argc, char** argv) {
-  try {
-    ProcessOptions o = Parse(argc, argv);
-    if (o.help) {
-      std::printf("%s\n", kUsage);
-      return 0;
-    }
-    auto unit = CreateInstance();
-    ApplySetupOptions(*unit, o.setup);
-    for (const std::string& a : o.automation) o.render.automation.push_back(ParseAutomation(*unit, a));
-
-    AudioFileReader input(o.input);
-    const int64_t total = input.Frames();
-    if (total >= 0)
-      for (const AutomationEvent& e : o.render.automation)
-        if (e.frame >= total)
-          throw UsageError("--automate: frame " + std::to_string(e.frame) + " is past the end of " + o.input + " (" +
-                           std::to_string(total) + " frames)");
-    ProgressBar bar;
-    if (!o.quiet && isatty(STDERR_FILENO) && double(total) > kProgressSeconds * input.SampleRate())
-      o.render.progress = [&bar](size_t done, size_t all) { bar(done, all); };
-
-    // A piece at a time: the memory used does not grow with the file.
-    OfflineRenderer renderer(*unit, input.SampleRate(), o.render, total >= 0 ? size_t(total) : 0);
-    AudioFileWriter output(o.output, input.SampleRate(), o.format);
-    std::vector<float> left(renderer.PieceFrames()), right(renderer.PieceFrames());
-    for (;;) {
-      const size_t n = input.Read(left.data(), right.data(), left.size());
-      if (n == 0) break;
-      renderer.Render(left.data(), right.data(), n);
-      output.Write(left.data(), right.data(), n);
-    }
-    bar.Finish();
-    output.Commit();
-    if (!o.saveState.empty()) WriteStateFile(o.saveState, unit->fullState());
+  ProcessOptions o = Parse(argc, argv);
+  if (o.help) {
+    std::printf("%s\n", kUsage);
     return 0;
-  } catch (const UsageError& e) {
-    std::fprintf(stderr, "zazuzod process: %s\n", e.what());
-    return 2;
-  } catch (const IoError& e) {
-    std::fprintf(stderr, "zazuzod process: %s\n", e.what());
-    return 1;
   }
+  auto unit = CreateInstance();
+  ApplySetupOptions(*unit, o.setup);
+  for (const std::string& a : o.automation) o.render.automation.push_back(ParseAutomation(*unit, a));
+
+  AudioFileReader input(o.input);
+  const int64_t total = input.Frames();
+  if (total >= 0)
+    for (const AutomationEvent& e : o.render.automation)
+      if (e.frame >= total)
+        throw UsageError("--automate: frame " + std::to_string(e.frame) + " is past the end of " + o.input + " (" +
+                         std::to_string(total) + " frames)");
+  ProgressBar bar;
+  if (!o.quiet && isatty(STDERR_FILENO) && double(total) > kProgressSeconds * input.SampleRate())
+    o.render.progress = [&bar](size_t done, size_t all) { bar(done, all); };
+
+  // A piece at a time: the memory used does not grow with the file.
+  OfflineRenderer renderer(*unit, input.SampleRate(), o.render, total >= 0 ? size_t(total) : 0);
+  AudioFileWriter output(o.output, input.SampleRate(), o.format);
+  std::vector<float> left(renderer.PieceFrames()), right(renderer.PieceFrames());
+  for (;;) {
+    const size_t n = input.Read(left.data(), right.data(), left.size());
+    if (n == 0) break;
+    renderer.Render(left.data(), right.data(), n);
+    output.Write(left.data(), right.data(), n);
+  }
+  bar.Finish();
+  output.Commit();
+  if (!o.saveState.empty()) WriteStateFile(o.saveState, unit->fullState());
+  return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Commands.h"
+#include "HostSetup.h"
 
 namespace {
 const char* kUsage =
@@ -25,10 +26,22 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (!std::strcmp(cmd, "info")) return RunInfo(argc - 2, argv + 2);
-  if (!std::strcmp(cmd, "process")) return RunProcess(argc - 2, argv + 2);
-  if (!std::strcmp(cmd, "demo")) return RunDemo(argc - 2, argv + 2);
-  if (!std::strcmp(cmd, "editor")) return RunEditor(argc - 2, argv + 2);
+  const struct {
+    const char* name;
+    int (*run)(int, char**);
+  } commands[] = {{"info", RunInfo}, {"process", RunProcess}, {"demo", RunDemo}, {"editor", RunEditor}};
+  for (const auto& c : commands) {
+    if (std::strcmp(cmd, c.name) != 0) continue;
+    try {
+      return c.run(argc - 2, argv + 2);
+    } catch (const UsageError& e) {
+      std::fprintf(stderr, "zazuzod %s: %s\n", c.name, e.what());
+      return 2;
+    } catch (const IoError& e) {
+      std::fprintf(stderr, "zazuzod %s: %s\n", c.name, e.what());
+      return 1;
+    }
+  }
   std::fprintf(stderr, "zazuzod: unknown command '%s' (try 'zazuzod --help')\n", cmd);
   return 2;
 }
