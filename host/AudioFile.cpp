@@ -1,20 +1,22 @@
-// Audio files through libsndfile. Output goes to a temporary file beside the target, which
-// is renamed over it only once complete, so a failed write never leaves a partial file.
+// Audio files through libsndfile: containers from the library's own list, the reader and
+// the writer on an output target.
 #include "AudioFile.h"
 
 #include <fcntl.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "HostSetup.h"
+#include "Options.h"
 
 namespace {
 
@@ -32,32 +34,54 @@ std::string Extension(const std::string& path) {
   return Lower(path.substr(dot + 1));
 }
 
-// The container named by the extension; WAV for anything else.
-int MajorFormat(const std::string& path) {
-  const std::string ext = Extension(path);
-  if (ext == "aif" || ext == "aiff") return SF_FORMAT_AIFF;
-  if (ext == "caf") return SF_FORMAT_CAF;
-  if (ext == "flac") return SF_FORMAT_FLAC;
-  if (ext == "w64") return SF_FORMAT_W64;
-  if (ext == "au" || ext == "snd") return SF_FORMAT_AU;
-  if (ext == "rf64") return SF_FORMAT_RF64;
-  return SF_FORMAT_WAV;
+// A library text in plain words: no "Error : " or "System error : " before it.
+std::string Plain(std::string text) {
+  for (const char* prefix : {"Internal error : ", "System error : ", "Error : "})
+    if (text.rfind(prefix, 0) == 0) text = text.substr(std::strlen(prefix));
+  while (!text.empty() && (text.back() == '.' || text.back() == '\n')) text.pop_back();
+  return text;
 }
 
-const char* FormatName(SampleFormat format) {
-  switch (format) {
-    case SampleFormat::kPcm16:
-      return "pcm16";
-    case SampleFormat::kPcm24:
-      return "pcm24";
-    case SampleFormat::kFloat:
-    default:
-      return "float";
-  }
+struct Container {
+  std::string type;  // extension or --type name
+  int format;        // major, or major | samples where the name says the codec
+  std::string name;
+};
+
+// What libsndfile writes, from its own list; the first entry of an extension wins. The few
+// common names the list does not carry (the codecs of Ogg and MPEG) come from its subtypes.
+const std::vector<Container>& Containers() {
+  static const std::vector<Container> list = [] {
+    std::vector<Container> out;
+    auto add = [&out](const std::string& type, int format, const std::string& name) {
+      for (const Container& c : out)
+        if (c.type == type) return;
+      SF_INFO info{};
+      info.samplerate = 48000;
+      info.channels = 2;
+      info.format = (format & SF_FORMAT_SUBMASK) ? format : format | SF_FORMAT_PCM_16;
+      if ((format & SF_FORMAT_SUBMASK) && !sf_format_check(&info)) return;
+      out.push_back({type, format, name});
+    };
+    int majors = 0;
+    sf_command(nullptr, SFC_GET_FORMAT_MAJOR_COUNT, &majors, sizeof majors);
+    for (int i = 0; i < majors; ++i) {
+      SF_FORMAT_INFO f{};
+      f.format = i;
+      if (sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &f, sizeof f) != 0 || !f.extension) continue;
+      add(Lower(f.extension), f.format, f.name ? f.name : f.extension);
+    }
+    add("aif", SF_FORMAT_AIFF, "AIFF");
+    add("ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, "Ogg Vorbis");
+    add("opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, "Ogg Opus");
+    add("mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, "MPEG Layer III");
+    return out;
+  }();
+  return list;
 }
 
-int Subtype(SampleFormat format) {
-  switch (format) {
+int SampleBits(SampleFormat f) {
+  switch (f) {
     case SampleFormat::kPcm16:
       return SF_FORMAT_PCM_16;
     case SampleFormat::kPcm24:
@@ -68,56 +92,315 @@ int Subtype(SampleFormat format) {
   }
 }
 
-// A new, uniquely named file in the target's folder; its descriptor, or -1.
-int CreateTemporary(const std::string& target, std::string& name) {
-  static std::atomic<unsigned> counter{0};
-  const size_t slash = target.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    name = dir + "." + base + ".zazuzod-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp";
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+const char* SampleName(int subtype) {
+  switch (subtype) {
+    case SF_FORMAT_PCM_16:
+      return "pcm16";
+    case SF_FORMAT_PCM_24:
+      return "pcm24";
+    case SF_FORMAT_FLOAT:
+      return "float";
+    default:
+      return "these";
+  }
+}
+
+bool Check(int format, int rate) {
+  SF_INFO info{};
+  info.samplerate = rate;
+  info.channels = 2;
+  info.format = format;
+  return sf_format_check(&info) != 0;
+}
+
+// Memory that libsndfile may write and seek: a trial of a format, nothing kept.
+struct Scratch {
+  std::string bytes;
+  sf_count_t pos = 0;
+};
+SF_VIRTUAL_IO ScratchIo() {
+  SF_VIRTUAL_IO io{};
+  io.get_filelen = [](void* u) { return sf_count_t(static_cast<Scratch*>(u)->bytes.size()); };
+  io.seek = [](sf_count_t offset, int whence, void* u) {
+    auto* s = static_cast<Scratch*>(u);
+    const sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? s->pos : sf_count_t(s->bytes.size());
+    s->pos = std::max<sf_count_t>(0, base + offset);
+    return s->pos;
+  };
+  io.read = [](void*, sf_count_t, void*) { return sf_count_t(0); };
+  io.write = [](const void* p, sf_count_t n, void* u) {
+    auto* s = static_cast<Scratch*>(u);
+    if (size_t(s->pos + n) > s->bytes.size()) s->bytes.resize(size_t(s->pos + n));
+    std::memcpy(s->bytes.data() + s->pos, p, size_t(n));
+    s->pos += n;
+    return n;
+  };
+  io.tell = [](void* u) { return static_cast<Scratch*>(u)->pos; };
+  return io;
+}
+
+// Whether the library opens the format for writing at all (some it lists but cannot encode).
+bool Opens(int format) {
+  SF_INFO info{};
+  info.samplerate = 48000;
+  info.channels = 2;
+  info.format = format;
+  if (!sf_format_check(&info)) return false;
+  Scratch scratch;
+  SF_VIRTUAL_IO io = ScratchIo();
+  SNDFILE* f = sf_open_virtual(&io, SFM_WRITE, &info, &scratch);
+  if (f) sf_close(f);
+  return f != nullptr;
+}
+
+// The container's natural samples: float where it holds it, else the widest PCM, else the
+// first codec of the library's list it opens with.
+int DefaultSamples(int major) {
+  for (int s : {SF_FORMAT_FLOAT, SF_FORMAT_PCM_24, SF_FORMAT_PCM_16})
+    if (Check(major | s, 48000)) return s;
+  int count = 0;
+  sf_command(nullptr, SFC_GET_FORMAT_SUBTYPE_COUNT, &count, sizeof count);
+  for (int i = 0; i < count; ++i) {
+    SF_FORMAT_INFO f{};
+    f.format = i;
+    if (sf_command(nullptr, SFC_GET_FORMAT_SUBTYPE, &f, sizeof f) == 0 && Opens(major | f.format)) return f.format;
+  }
+  return 0;
+}
+
+bool IsIntegerSubtype(int subtype) {
+  return subtype == SF_FORMAT_PCM_S8 || subtype == SF_FORMAT_PCM_U8 || subtype == SF_FORMAT_PCM_16 ||
+         subtype == SF_FORMAT_PCM_24 || subtype == SF_FORMAT_PCM_32;
+}
+
+// Bytes per sample of the plain encodings, for reading a header's claimed data size.
+int SampleBytes(int subtype) {
+  switch (subtype) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW:
+      return 1;
+    case SF_FORMAT_PCM_16:
+      return 2;
+    case SF_FORMAT_PCM_24:
+      return 3;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+      return 4;
+    case SF_FORMAT_DOUBLE:
+      return 8;
+    default:
+      return 0;
+  }
+}
+
+// Where the library cut a header's data size down to the file ("data : 40000 (should be
+// 19978)" in its log), the frames the header claimed; else -1.
+int64_t ClaimedFrames(SNDFILE* f, const SF_INFO& info) {
+  const int bytes = SampleBytes(info.format & SF_FORMAT_SUBMASK);
+  if (bytes == 0 || info.channels <= 0) return -1;
+  std::string log(4096, '\0');
+  sf_command(f, SFC_GET_LOG_INFO, log.data(), int(log.size()));
+  for (size_t at = 0; at < log.size() && log[at];) {
+    const size_t end = log.find('\n', at);
+    const std::string line = Lower(log.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    at = end == std::string::npos ? log.size() : end + 1;
+    const size_t should = line.find("(should be");
+    const size_t colon = line.find(':');
+    if (should == std::string::npos || colon == std::string::npos || colon > should) continue;
+    if (line.find("data") == std::string::npos && line.find("ssnd") == std::string::npos) continue;
+    long long claimed = 0;
+    if (std::sscanf(line.c_str() + colon + 1, "%lld", &claimed) == 1 && claimed > 0)
+      return claimed / (int64_t(bytes) * info.channels);
   }
   return -1;
 }
 
+// A header for a WAV stream: the sizes come from the frame count known before writing.
+std::string WavHeader(int subtype, int rate, int64_t frames) {
+  const bool isFloat = subtype == SF_FORMAT_FLOAT;
+  const uint32_t bytes = subtype == SF_FORMAT_PCM_16 ? 2 : subtype == SF_FORMAT_PCM_24 ? 3 : 4;
+  const uint32_t align = 2 * bytes;
+  const uint64_t data = frames < 0 ? 0xFFFFFFFFull : uint64_t(frames) * align;
+  const uint32_t extra = isFloat ? 12 : 0;  // the fact chunk
+  std::string h;
+  auto u32 = [&h](uint64_t v) {
+    for (int i = 0; i < 4; ++i) h += char((v >> (8 * i)) & 0xFF);
+  };
+  auto u16 = [&h](uint32_t v) {
+    h += char(v & 0xFF);
+    h += char((v >> 8) & 0xFF);
+  };
+  h += "RIFF";
+  u32(frames < 0 ? 0xFFFFFFFFull : 4 + 24 + extra + 8 + data);
+  h += "WAVEfmt ";
+  u32(16);
+  u16(isFloat ? 3 : 1);
+  u16(2);
+  u32(uint32_t(rate));
+  u32(uint64_t(uint32_t(rate)) * align);
+  u16(align);
+  u16(bytes * 8);
+  if (isFloat) {
+    h += "fact";
+    u32(4);
+    u32(frames < 0 ? 0xFFFFFFFFull : uint64_t(frames));
+  }
+  h += "data";
+  u32(data);
+  return h;
+}
+
+// The library's own answer to whether it streams a format: an open on a pipe of our own.
+// The header it may write there is small and goes nowhere.
+std::string StreamRefusal(int format, int rate) {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return "";
+  SF_INFO info{};
+  info.samplerate = rate;
+  info.channels = 2;
+  info.format = format;
+  SNDFILE* probe = sf_open_fd(ends[1], SFM_WRITE, &info, SF_FALSE);
+  const std::string why = probe ? "" : Plain(sf_strerror(nullptr));
+  if (probe) sf_close(probe);
+  ::close(ends[0]);
+  ::close(ends[1]);
+  return why;
+}
+
+// A stream is checked before it is opened: a FIFO would first wait for its reader. WAV is
+// streamed here, with a header of its own.
+void CheckStreamable(const std::string& name, int format, int rate) {
+  if (!OutputTarget::IsDirect(name) || (format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV) return;
+  const std::string why = StreamRefusal(format, rate);
+  if (why.empty()) return;
+  std::string can = "wav";
+  for (const Container& c : Containers()) {
+    const int major = c.format & SF_FORMAT_TYPEMASK;
+    const int subtype = c.format & SF_FORMAT_SUBMASK ? c.format & SF_FORMAT_SUBMASK : DefaultSamples(major);
+    if (major != SF_FORMAT_WAV && subtype && StreamRefusal(major | subtype, 48000).empty()) can += ", " + c.type;
+  }
+  throw UsageError(name + " is a stream, and this kind of file cannot be written to one (" + why +
+                   "); these can: " + can);
+}
+
 }  // namespace
+
+void AddAudioOutputOptions(std::vector<Option>& list, AudioOutputOptions& o, const char* quietHelp) {
+  list.push_back({"--type", "TYPE", "the kind of OUTPUT, as its extension would say (the extension)",
+                  [&o](const std::string& v) { o.type = v; }});
+  list.push_back({"--format", "float|pcm16|pcm24", "output samples (float where the kind holds it, else its own)",
+                  [&o](const std::string& v) {
+                    if (v == "float") o.format = SampleFormat::kFloat;
+                    else if (v == "pcm16") o.format = SampleFormat::kPcm16;
+                    else if (v == "pcm24") o.format = SampleFormat::kPcm24;
+                    else throw UsageError("--format: '" + v + "' is not float, pcm16 or pcm24");
+                    o.hasFormat = true;
+                  }});
+  list.push_back({"--quiet", nullptr, quietHelp, [&o](const std::string&) { o.quiet = true; }});
+}
+
+int ChooseOutputFormat(const std::string& name, const AudioOutputOptions& o, int rate) {
+  return ChooseOutputFormat(name, o.type, o.hasFormat ? &o.format : nullptr, rate);
+}
+
+std::string WritableTypes() {
+  std::string out;
+  for (const Container& c : Containers()) out += (out.empty() ? "" : ", ") + c.type;
+  return out;
+}
+
+int ChooseOutputFormat(const std::string& name, const std::string& type, const SampleFormat* samples, int rate) {
+  std::string key = type.empty() ? Extension(name) : Lower(type);
+  // A device, a FIFO or standard output has no extension to go by: WAV, unless --type says.
+  if (key.empty() && OutputTarget::IsDirect(name)) key = "wav";
+  const auto c = std::find_if(Containers().begin(), Containers().end(), [&](const Container& x) { return x.type == key; });
+  if (c == Containers().end()) {
+    const std::string what = type.empty() ? (key.empty() ? name + " has no extension to tell its kind"
+                                                          : "." + key + " is not a kind of audio file that can be written")
+                                          : "--type " + type + " is not a kind of audio file that can be written";
+    throw UsageError(what + "; these work: " + WritableTypes() + (type.empty() ? " (or give --type)" : ""));
+  }
+  const int major = c->format & SF_FORMAT_TYPEMASK;
+  int subtype = c->format & SF_FORMAT_SUBMASK;
+  if (samples) {
+    subtype = SampleBits(*samples);
+    if (!Check(major | subtype, 48000) && !Check(major | subtype, 44100))
+      throw UsageError(std::string(SampleName(subtype)) + " samples cannot be written to " + c->name + " (" + name +
+                       "); leave out --format for its own");
+  } else if (!subtype) {
+    subtype = DefaultSamples(major);
+  }
+  if (!Check(major | subtype, rate)) {
+    std::string works;
+    for (int r : {8000, 11025, 16000, 22050, 32000, 44100, 48000, 88200, 96000, 192000})
+      if (Check(major | subtype, r)) works += (works.empty() ? "" : ", ") + std::to_string(r);
+    throw UsageError(c->name + " (" + name + ") cannot hold a rate of " + std::to_string(rate) + " Hz" +
+                     (works.empty() ? "" : "; it takes " + works));
+  }
+  return major | subtype;
+}
+
+// ---- Reading ----
 
 struct AudioFileReader::File {
   SNDFILE* sndfile = nullptr;
+  int fd = -1;
+  ~File() {
+    if (sndfile) sf_close(sndfile);
+    if (fd > STDIN_FILENO) ::close(fd);
+  }
 };
 
 AudioFileReader::AudioFileReader(const std::string& path) : mFile(new File), mPath(path) {
+  if (path == "-") {
+    mFile->fd = STDIN_FILENO;
+    mPath = "standard input";
+  } else {
+    mFile->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (mFile->fd < 0) {
+      const int e = errno;
+      const std::string message = "cannot read " + path + ": " + std::strerror(e);
+      if (e == ENOENT || e == ENOTDIR || e == ENAMETOOLONG || e == ELOOP) throw UsageError(message);
+      throw IoError(message);
+    }
+  }
+  struct stat st {};
+  ::fstat(mFile->fd, &st);
+  if (S_ISDIR(st.st_mode)) throw UsageError(path + " is a folder, not an audio file");
   SF_INFO info{};
-  mFile->sndfile = sf_open(path.c_str(), SFM_READ, &info);
+  mFile->sndfile = sf_open_fd(mFile->fd, SFM_READ, &info, SF_FALSE);
   if (!mFile->sndfile) {
-    delete mFile;
-    throw IoError("cannot read " + path + ": " + sf_strerror(nullptr));
+    const int code = sf_error(nullptr);
+    const std::string why = Plain(sf_strerror(nullptr));
+    if (code == SF_ERR_SYSTEM) throw IoError("cannot read " + mPath + ": " + why);
+    throw UsageError(mPath + " is not an audio file that can be read: " + why);
   }
-  if (info.channels > 2) {
-    sf_close(mFile->sndfile);
-    delete mFile;
-    throw UsageError(path + " has " + std::to_string(info.channels) +
+  if (info.channels > 2)
+    throw UsageError(mPath + " has " + std::to_string(info.channels) +
                      " channels; only mono and stereo files can be processed");
-  }
   mSampleRate = info.samplerate;
   mChannels = info.channels;
-  mFrames = info.frames >= 0 && info.frames < (sf_count_t(1) << 62) ? int64_t(info.frames) : -1;
+  // A pipe's header cannot be checked against the file, and often holds no length.
+  const bool known = S_ISREG(st.st_mode) && info.frames >= 0 && info.frames < (sf_count_t(1) << 62);
+  mFrames = known ? int64_t(info.frames) : -1;
+  if (known) mClaimed = ClaimedFrames(mFile->sndfile, info);
 }
 
-AudioFileReader::~AudioFileReader() {
-  sf_close(mFile->sndfile);
-  delete mFile;
-}
+AudioFileReader::~AudioFileReader() = default;
 
 size_t AudioFileReader::Read(float* left, float* right, size_t frames) {
   size_t done = 0;
+  bool ended = false;
   while (done < frames) {
     const size_t want = std::min(frames - done, size_t(kChunkFrames));
     mChunk.resize(want * size_t(mChannels));
     const sf_count_t got = sf_readf_float(mFile->sndfile, mChunk.data(), sf_count_t(want));
-    if (got <= 0) break;
+    if (got <= 0) {
+      ended = true;
+      break;
+    }
     const auto n = size_t(got);
     if (mChannels == 2) {
       for (size_t i = 0; i < n; ++i) {
@@ -129,9 +412,19 @@ size_t AudioFileReader::Read(float* left, float* right, size_t frames) {
       std::copy(mChunk.begin(), mChunk.begin() + ptrdiff_t(n), right + done);
     }
     done += n;
-    if (n < want) break;
+    if (n < want) {
+      ended = true;
+      break;
+    }
   }
-  if (sf_error(mFile->sndfile)) throw IoError("cannot read " + mPath + ": " + sf_strerror(mFile->sndfile));
+  if (sf_error(mFile->sndfile)) throw IoError("cannot read " + mPath + ": " + Plain(sf_strerror(mFile->sndfile)));
+  mRead += int64_t(done);
+  const int64_t claimed = std::max(mFrames, mClaimed);
+  if (ended && !mWarned && mRead < claimed) {
+    mWarned = true;
+    Note("warning: " + mPath + " ends after " + std::to_string(mRead) + " frames; its header says " +
+         std::to_string(claimed));
+  }
   return done;
 }
 
@@ -139,61 +432,64 @@ StereoAudio ReadAudioFile(const std::string& path) {
   AudioFileReader reader(path);
   StereoAudio audio;
   audio.sampleRate = reader.SampleRate();
-  size_t done = 0;
-  for (size_t piece = reader.Frames() > 0 ? size_t(reader.Frames()) : size_t(kChunkFrames);; piece = size_t(kChunkFrames)) {
-    audio.left.resize(done + piece);
-    audio.right.resize(done + piece);
-    const size_t got = reader.Read(audio.left.data() + done, audio.right.data() + done, piece);
+  for (size_t done = 0;;) {
+    audio.left.resize(done + size_t(kChunkFrames));
+    audio.right.resize(done + size_t(kChunkFrames));
+    const size_t got = reader.Read(audio.left.data() + done, audio.right.data() + done, size_t(kChunkFrames));
     done += got;
-    if (got < piece) break;
+    if (got == 0) {
+      audio.left.resize(done);
+      audio.right.resize(done);
+      return audio;
+    }
   }
-  audio.left.resize(done);
-  audio.right.resize(done);
-  return audio;
 }
+
+// ---- Writing ----
 
 struct AudioFileWriter::File {
   SNDFILE* sndfile = nullptr;
-  bool failed = false;
+  ~File() {
+    if (sndfile) sf_close(sndfile);
+  }
 };
 
-AudioFileWriter::AudioFileWriter(const std::string& path, double sampleRate, SampleFormat format)
-    : mFile(new File), mPath(path) {
+AudioFileWriter::AudioFileWriter(const std::string& name, double sampleRate, int format, int64_t frames)
+    : mFile(new File), mTarget((CheckStreamable(name, format, int(std::lround(sampleRate))), name)) {
+  const int subtype = format & SF_FORMAT_SUBMASK;
+  mInteger = IsIntegerSubtype(subtype);
   SF_INFO info{};
   info.samplerate = int(std::lround(sampleRate));
   info.channels = 2;
-  info.format = MajorFormat(path) | Subtype(format);
-  if (!sf_format_check(&info)) {
-    delete mFile;
-    throw UsageError(std::string(FormatName(format)) + " samples at " + std::to_string(info.samplerate) +
-                     " Hz cannot be written to " + path);
+  info.format = format;
+  if (mTarget.Direct() && (format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV) {
+    // The library cannot stream WAV: the header is written here, the samples follow raw.
+    if (frames < 0)
+      Note("warning: the length in the WAV header of " + mTarget.Name() +
+           " will be wrong: the input's length is not known and a stream cannot be rewound to fix it");
+    if (frames >= 0 && uint64_t(frames) * 8 > 0xFFFFFFFFull - 64)
+      throw UsageError(name + ": this is too long for a WAV stream; write a file, or use --type rf64 for a file");
+    const std::string header = WavHeader(subtype, info.samplerate, frames);
+    mTarget.Write(header.data(), header.size());
+    mDeclared = frames;
+    info.format = SF_FORMAT_RAW | subtype | SF_ENDIAN_LITTLE;
   }
-  const int fd = CreateTemporary(path, mTemporary);
-  if (fd < 0) {
-    const std::string why = std::strerror(errno);
-    delete mFile;
-    throw IoError("cannot write " + path + ": " + why);
-  }
-  mFile->sndfile = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
+  mFile->sndfile = sf_open_fd(mTarget.LibraryFd(), SFM_WRITE, &info, SF_FALSE);
   if (!mFile->sndfile) {
-    const std::string why = sf_strerror(nullptr);
-    ::close(fd);
-    ::unlink(mTemporary.c_str());
-    delete mFile;
-    throw IoError("cannot write " + path + ": " + why);
+    const int code = sf_error(nullptr);
+    const std::string why = Plain(sf_strerror(nullptr));
+    if (code == SF_ERR_SYSTEM) throw IoError("cannot write " + name + ": " + why);
+    throw UsageError("cannot write " + name + ": " + why);
   }
   // Integer samples are clipped at full scale rather than wrapped. No PEAK chunk: it carries
   // the time of writing, and the same run should give the same file.
-  if (format != SampleFormat::kFloat) sf_command(mFile->sndfile, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  if (mInteger) sf_command(mFile->sndfile, SFC_SET_CLIPPING, nullptr, SF_TRUE);
   sf_command(mFile->sndfile, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
 }
 
 AudioFileWriter::~AudioFileWriter() {
-  if (mFile->sndfile) {
-    sf_close(mFile->sndfile);
-    ::unlink(mTemporary.c_str());
-  }
-  delete mFile;
+  if (mFile->sndfile) sf_close(mFile->sndfile);
+  mFile->sndfile = nullptr;
 }
 
 void AudioFileWriter::Write(const float* left, const float* right, size_t frames) {
@@ -204,9 +500,18 @@ void AudioFileWriter::Write(const float* left, const float* right, size_t frames
       mChunk[2 * i] = left[done + i];
       mChunk[2 * i + 1] = right[done + i];
     }
-    if (sf_writef_float(mFile->sndfile, mChunk.data(), sf_count_t(n)) != sf_count_t(n))
-      throw IoError("cannot write " + mPath + ": " + sf_strerror(mFile->sndfile));
+    if (mInteger)
+      for (float v : mChunk)
+        if (!(std::fabs(v) <= 1.0f)) {
+          ++mClipped;
+          mPeak = std::max(mPeak, std::fabs(v));
+        }
+    if (sf_writef_float(mFile->sndfile, mChunk.data(), sf_count_t(n)) != sf_count_t(n)) {
+      const std::string copy = mTarget.CopyError();
+      throw IoError(!copy.empty() ? copy : "cannot write " + mTarget.Name() + ": " + Plain(sf_strerror(mFile->sndfile)));
+    }
     done += n;
+    mWritten += int64_t(n);
   }
 }
 
@@ -214,18 +519,25 @@ void AudioFileWriter::Commit() {
   const int closed = sf_close(mFile->sndfile);
   mFile->sndfile = nullptr;
   if (closed != 0) {
-    ::unlink(mTemporary.c_str());
-    throw IoError("cannot write " + mPath + ": the file could not be completed");
+    const std::string copy = mTarget.CopyError();
+    throw IoError(!copy.empty() ? copy : "cannot write " + mTarget.Name() + ": the file could not be completed");
   }
-  if (::rename(mTemporary.c_str(), mPath.c_str()) != 0) {
-    const std::string why = std::strerror(errno);
-    ::unlink(mTemporary.c_str());
-    throw IoError("cannot write " + mPath + ": " + why);
-  }
+  mTarget.Commit();
+  if (mDeclared >= 0 && mWritten != mDeclared)
+    Note("warning: the WAV header of " + mTarget.Name() + " says " + std::to_string(mDeclared) + " frames; " +
+         std::to_string(mWritten) + " were written");
+}
+
+std::string AudioFileWriter::ClipReport() const {
+  if (mClipped == 0) return "";
+  char peak[32];
+  std::snprintf(peak, sizeof peak, "%+.1f", std::isfinite(mPeak) ? 20.0 * std::log10(double(mPeak)) : 999.9);
+  return mTarget.Name() + ": clipped " + std::to_string(mClipped) + " samples (peak " + peak + " dBFS)";
 }
 
 void WriteAudioFile(const std::string& path, const StereoAudio& audio, SampleFormat format) {
-  AudioFileWriter writer(path, audio.sampleRate, format);
+  const int f = ChooseOutputFormat(path, "", &format, int(std::lround(audio.sampleRate)));
+  AudioFileWriter writer(path, audio.sampleRate, f, int64_t(audio.Frames()));
   writer.Write(audio.left.data(), audio.right.data(), audio.Frames());
   writer.Commit();
 }

@@ -1,9 +1,14 @@
 #pragma once
-// Reading and writing audio files (libsndfile).
+// Audio files through libsndfile: the one input reader and the one audio writer of every
+// command. The writer goes through OutputTarget, so a file, a link, a device, a FIFO or "-"
+// each get their own rule.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "OutputTarget.h"
 
 struct StereoAudio {
   double sampleRate = 48000.0;
@@ -12,51 +17,84 @@ struct StereoAudio {
   size_t Frames() const { return left.size(); }
 };
 
-// Mono feeds both channels; more than two channels is a UsageError, an unreadable file an IoError.
-StereoAudio ReadAudioFile(const std::string& path);
-
 enum class SampleFormat { kFloat, kPcm16, kPcm24 };
-// Writes WAV (or what the extension names) and never leaves a partial file behind: throws IoError.
-void WriteAudioFile(const std::string& path, const StereoAudio& audio, SampleFormat format);
 
-// The same, a piece at a time, for files too long to hold whole.
+// The libsndfile format (container | samples) for an output: the container from `type` or
+// else the name's extension, through the library's own list of what it writes; the samples
+// from `samples` (null: 32-bit float where the container holds it, else its natural ones).
+// Throws UsageError naming what works.
+int ChooseOutputFormat(const std::string& name, const std::string& type, const SampleFormat* samples, int rate);
+// What a command that writes audio takes: --type, --format and --quiet.
+struct AudioOutputOptions {
+  std::string type;
+  bool hasFormat = false;
+  SampleFormat format = SampleFormat::kFloat;
+  bool quiet = false;
+};
+struct Option;
+void AddAudioOutputOptions(std::vector<Option>& list, AudioOutputOptions& options, const char* quietHelp);
+int ChooseOutputFormat(const std::string& name, const AudioOutputOptions& options, int rate);
+// "wav, aiff, au, ...": the extensions and --type names that work.
+std::string WritableTypes();
+
+// A piece at a time, never more than one piece in memory whatever the header claims. "-" is
+// standard input. Mono feeds both channels; more than two channels, a missing file or one
+// that is not audio is a UsageError, a failed read an IoError.
 class AudioFileReader {
  public:
-  explicit AudioFileReader(const std::string& path);  // throws as ReadAudioFile
+  explicit AudioFileReader(const std::string& path);
   ~AudioFileReader();
   AudioFileReader(const AudioFileReader&) = delete;
   AudioFileReader& operator=(const AudioFileReader&) = delete;
   double SampleRate() const { return mSampleRate; }
-  int64_t Frames() const { return mFrames; }  // as the file's header says; -1 when unknown
-  // Fills up to `frames` frames of each channel; fewer only at the end, 0 past it. Throws IoError.
+  int64_t Frames() const { return mFrames; }  // as the header says; -1 when not known (a pipe)
+  // Fills up to `frames` frames of each channel; fewer only at the end, 0 past it. At the
+  // end of a file shorter than its header says, one warning names both counts.
   size_t Read(float* left, float* right, size_t frames);
 
  private:
   struct File;
-  File* mFile;
+  std::unique_ptr<File> mFile;
   std::string mPath;
   double mSampleRate = 0.0;
   int64_t mFrames = -1;
+  int64_t mClaimed = -1;  // what the header claimed, where the library cut it to the file
+  int64_t mRead = 0;
+  bool mWarned = false;
   int mChannels = 0;
   std::vector<float> mChunk;
 };
 
-// Writes into a temporary file beside the target; Commit() renames it over the target. A
-// writer destroyed without Commit() removes the temporary file. Throws IoError (UsageError
-// for a format the container cannot hold).
+// Writes an output target. `frames` is the length when known before writing (-1: not
+// known); a WAV stream needs it for its header. Throws UsageError for a format, rate or
+// stream the container cannot take (before anything is written), IoError for a failed write.
 class AudioFileWriter {
  public:
-  AudioFileWriter(const std::string& path, double sampleRate, SampleFormat format);
+  AudioFileWriter(const std::string& name, double sampleRate, int format, int64_t frames);
   ~AudioFileWriter();
   AudioFileWriter(const AudioFileWriter&) = delete;
   AudioFileWriter& operator=(const AudioFileWriter&) = delete;
   void Write(const float* left, const float* right, size_t frames);
   void Commit();
+  // Samples beyond full scale in integer output, and the largest magnitude among them.
+  int64_t Clipped() const { return mClipped; }
+  float Peak() const { return mPeak; }
+  // "clipped N samples (peak +X.X dBFS)"; empty when nothing clipped.
+  std::string ClipReport() const;
 
  private:
   struct File;
-  File* mFile;
-  std::string mPath;
-  std::string mTemporary;
+  std::unique_ptr<File> mFile;
+  OutputTarget mTarget;
+  bool mInteger = false;
+  int64_t mClipped = 0;
+  float mPeak = 0.f;
+  int64_t mDeclared = -1;  // frames a streamed WAV header gives
+  int64_t mWritten = 0;
   std::vector<float> mChunk;
 };
+
+// A whole file in memory, read through AudioFileReader (for short files and tests).
+StereoAudio ReadAudioFile(const std::string& path);
+// Writes the container the name's extension gives with these samples.
+void WriteAudioFile(const std::string& path, const StereoAudio& audio, SampleFormat format);

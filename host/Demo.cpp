@@ -10,6 +10,7 @@
 #include "Commands.h"
 #include "HostSetup.h"
 #include "OfflineRender.h"
+#include "Options.h"
 
 namespace {
 
@@ -88,19 +89,32 @@ StereoAudio TestLoop() {
 }  // namespace
 
 int RunDemo(int argc, char** argv) {
-  if (argc > 1) throw UsageError("only one OUTPUT file is taken (zazuzod demo [OUTPUT])");
-  const std::string output = argc == 1 ? argv[0] : "demo.wav";
-  if (output == "--help" || output == "-h") {
-    std::printf("usage: zazuzod demo [OUTPUT]   (OUTPUT defaults to demo.wav)\n");
-    return 0;
-  }
-  if (!output.empty() && output[0] == '-') throw UsageError("unknown option " + output);
+  AudioOutputOptions out;
+  CommandLine line{"zazuzod demo [OUTPUT] [options]   (OUTPUT: demo.wav; - for standard output)", {}};
+  AddAudioOutputOptions(line.options, out, "no clipping report (shown)");
+  std::vector<std::string> files;
+  if (!ReadCommandLine(line, argc, argv, files)) return 0;
+  if (files.size() > 1) throw UsageError("only one OUTPUT file is taken (zazuzod demo [OUTPUT])");
+  const std::string output = files.empty() ? "demo.wav" : files[0];
+  const int fileFormat = ChooseOutputFormat(output, out, int(kRate));
+
   auto unit = CreateInstance();  // recalls preset 0, as a host does after creation
   RenderOptions options;
   options.tempo = kTempo;
   const StereoAudio rendered = RenderOffline(*unit, TestLoop(), options);
-  WriteAudioFile(output, rendered, SampleFormat::kFloat);
-  std::printf("wrote %s: %d bars of a test loop at %g beats per minute through preset 0 \"%s\"\n",
-              output.c_str(), kBars, kTempo, unit->factoryPresets().empty() ? "" : unit->factoryPresets()[0].name.c_str());
+  AudioFileWriter writer(output, kRate, fileFormat, int64_t(rendered.Frames()));
+  writer.Write(rendered.left.data(), rendered.right.data(), rendered.Frames());
+  writer.Commit();
+  if (!out.quiet && writer.Clipped()) Note(writer.ClipReport());
+  const std::string said = "wrote " + output + ": " + std::to_string(kBars) + " bars of a test loop at " +
+                           NumberText(kTempo) + " beats per minute through preset 0 \"" +
+                           (unit->factoryPresets().empty() ? "" : unit->factoryPresets()[0].name) + "\"\n";
+  // With the sound on standard output, the message goes to stderr.
+  if (output == "-") {
+    std::fputs(said.c_str(), stderr);
+  } else {
+    PrintOut(said);
+  }
+  FlushOut();
   return 0;
 }

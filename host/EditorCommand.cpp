@@ -6,9 +6,8 @@
 // timers and writes the editor as a PNG at the screen scale. Prints the parameters the
 // actions changed: index, name and new value, tab-separated.
 
-#include <unistd.h>
-
-#include <charconv>
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,7 +18,10 @@
 #include "../platform/igraphics/IGraphicsCairo.h"
 #include "Commands.h"
 #include "HostSetup.h"
+#include "AudioFile.h"
 #include "OfflineRender.h"
+#include "Options.h"
+#include "OutputTarget.h"
 
 using namespace iplug::igraphics;
 
@@ -40,10 +42,6 @@ struct EditorOptions {
   std::vector<MouseAction> actions;
 };
 
-const char* kUsage =
-    "usage: zazuzod editor OUTPUT.png [--preset N|NAME] [--state FILE] [--set P=V]... "
-    "[--input AUDIO --seconds S] [--scale 1|2] [--drag X,Y,DY[,ctrl]]... [--click X,Y]... [--wheel X,Y,N]...";
-
 std::vector<std::string> SplitCommas(const std::string& s) {
   std::vector<std::string> parts;
   size_t start = 0;
@@ -56,10 +54,7 @@ std::vector<std::string> SplitCommas(const std::string& s) {
 }
 
 float ParseCoordinate(const std::string& text, const char* option) {
-  const double v = ParseValue(text);
-  if (!std::isfinite(v) || std::fabs(v) > 1e6)
-    throw UsageError(std::string(option) + ": '" + text + "' is not a usable number");
-  return float(v);
+  return float(ReadNumber(option, text, -1e6, 1e6));
 }
 
 MouseAction ParseAction(const char* option, const std::string& value) {
@@ -85,41 +80,39 @@ MouseAction ParseAction(const char* option, const std::string& value) {
   return a;
 }
 
-EditorOptions ParseOptions(int argc, char** argv) {
-  EditorOptions o;
-  for (int i = 0; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (ParseSetupOption(argc, argv, i, o.setup)) continue;
-    auto value = [&](const char* name) -> std::string {
-      if (i + 1 >= argc) throw UsageError(std::string(name) + " needs a value");
-      return argv[++i];
-    };
-    if (!std::strcmp(arg, "--input")) {
-      o.input = value(arg);
-    } else if (!std::strcmp(arg, "--seconds")) {
-      const std::string text = value(arg);
-      o.seconds = ParseValue(text);
-      if (!std::isfinite(o.seconds) || o.seconds <= 0.0 || o.seconds > 3600.0)
-        throw UsageError("--seconds must be above 0 and at most 3600, not '" + text + "'");
-    } else if (!std::strcmp(arg, "--scale")) {
-      const std::string text = value(arg);
-      if (text != "1" && text != "2") throw UsageError("--scale must be 1 or 2, not '" + text + "'");
-      o.scale = text == "1" ? 1 : 2;
-    } else if (!std::strcmp(arg, "--drag") || !std::strcmp(arg, "--click") || !std::strcmp(arg, "--wheel")) {
-      o.actions.push_back(ParseAction(arg, value(arg)));
-    } else if (arg[0] == '-' && arg[1] != '\0') {
-      throw UsageError(std::string("unknown option '") + arg + "'");
-    } else if (o.output.empty()) {
-      o.output = arg;
-    } else {
-      throw UsageError(std::string("unexpected argument '") + arg + "'");
-    }
+// False when the help was asked for.
+bool ParseOptions(int argc, char** argv, EditorOptions& o) {
+  CommandLine line = SetupCommandLine("zazuzod editor OUTPUT.png [options]   (OUTPUT: a .png name, - or a device)", o.setup);
+  auto& l = line.options;
+  l.push_back({"--input", "AUDIO", "render this file through the plug-in first; with --seconds (none)",
+               [&o](const std::string& v) { o.input = v; }});
+  l.push_back({"--seconds", "S", "how much of --input to render, above 0 and at most 3600 (none)",
+               [&o](const std::string& v) {
+                 o.seconds = ReadNumber("--seconds", v, 0.0, 3600.0);
+                 if (o.seconds <= 0.0) throw UsageError("--seconds: " + v + " is outside above 0 to 3600");
+               }});
+  l.push_back({"--scale", "1|2", "the screen scale (1)", [&o](const std::string& v) {
+                 o.scale = int(ReadWholeNumber("--scale", v, 1, 2));
+               }});
+  for (const char* name : {"--drag", "--click", "--wheel"}) {
+    const bool drag = name[2] == 'd';
+    l.push_back({name, drag ? "X,Y,DY[,ctrl]" : name[2] == 'c' ? "X,Y" : "X,Y,N",
+                 drag ? "drag from X,Y by DY points, with ctrl held if said; repeatable, in order"
+                      : name[2] == 'c' ? "click at X,Y; repeatable, in order" : "turn the wheel N steps at X,Y; repeatable",
+                 [&o, name](const std::string& v) { o.actions.push_back(ParseAction(name, v)); }});
   }
-  if (o.output.empty()) {
-    throw UsageError(argc == 0 ? std::string("no output file given\n") + kUsage : "no output file given");
-  }
+  std::vector<std::string> files;
+  if (!ReadCommandLine(line, argc, argv, files)) return false;
+  if (files.empty()) throw UsageError("no output file given (zazuzod editor OUTPUT.png [options])");
+  if (files.size() > 1) throw UsageError("unexpected argument '" + files[1] + "'");
+  o.output = files[0];
+  const size_t dot = o.output.find_last_of('.');
+  std::string ext = dot == std::string::npos ? "" : o.output.substr(dot);
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (ext != ".png" && !OutputTarget::IsDirect(o.output))
+    throw UsageError(o.output + ": the editor writes PNG pictures only: give a name ending in .png, - or a device");
   if (o.input.empty() != (o.seconds < 0.0)) throw UsageError("--input and --seconds go together");
-  return o;
+  return true;
 }
 
 void Apply(IGraphics& g, const MouseAction& a) {
@@ -141,53 +134,64 @@ void Apply(IGraphics& g, const MouseAction& a) {
   }
 }
 
-std::string ShortestText(double v) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
-
 std::vector<double> ParameterValues(au::AudioUnit& unit) {
   std::vector<double> values;
   for (int i = 0; i < unit.plug().NParams(); ++i) values.push_back(unit.plug().GetParam(i)->Value());
   return values;
 }
 
-// Written beside the target and renamed over it, so that no partial picture is left.
-void WritePicture(const IGraphicsCairo& g, const std::string& path) {
-  const std::string partial = path + ".partial-" + std::to_string(::getpid());
-  std::string error;
-  if (!g.WritePNG(partial.c_str(), &error)) {
-    std::remove(partial.c_str());
-    throw IoError("cannot write " + path + ": " + error);
-  }
-  if (std::rename(partial.c_str(), path.c_str()) != 0) {
-    const std::string why = std::strerror(errno);
-    std::remove(partial.c_str());
-    throw IoError("cannot write " + path + ": " + why);
-  }
+void WritePicture(const IGraphicsCairo& g, OutputTarget& target) {
+  cairo_surface_t* surface = g.GetSurface();
+  if (!surface) throw IoError("cannot write " + target.Name() + ": the editor is not open");
+  cairo_surface_flush(surface);
+  struct Sink {
+    OutputTarget* target;
+    std::string error;
+  } sink{&target, {}};
+  const auto write = [](void* closure, const unsigned char* data, unsigned int length) {
+    auto* s = static_cast<Sink*>(closure);
+    try {
+      s->target->Write(data, length);
+      return CAIRO_STATUS_SUCCESS;
+    } catch (const IoError& e) {
+      s->error = e.what();
+      return CAIRO_STATUS_WRITE_ERROR;
+    }
+  };
+  const cairo_status_t status = cairo_surface_write_to_png_stream(surface, write, &sink);
+  if (!sink.error.empty()) throw IoError(sink.error);
+  if (status != CAIRO_STATUS_SUCCESS)
+    throw IoError("cannot write " + target.Name() + ": " + cairo_status_to_string(status));
+  target.Commit();
 }
 
 // Renders the first seconds of the file (all of it when it is shorter) through the plug-in,
-// as a host would at 120 beats per minute in 4/4; the output is not kept.
-void RenderForEditor(au::AudioUnit& unit, const std::string& input, double seconds) {
-  StereoAudio audio = ReadAudioFile(input);
-  const double wanted = std::floor(seconds * audio.sampleRate);
-  if (wanted < double(audio.Frames())) {
-    audio.left.resize(size_t(wanted));
-    audio.right.resize(size_t(wanted));
+// as a host would at 120 beats per minute in 4/4, a piece at a time; the output is not kept.
+void RenderForEditor(au::AudioUnit& unit, AudioFileReader& input, double seconds) {
+  const auto wanted = size_t(std::floor(seconds * input.SampleRate()));
+  OfflineRenderer renderer(unit, input.SampleRate(), RenderOptions{}, wanted);
+  std::vector<float> left(renderer.PieceFrames()), right(renderer.PieceFrames());
+  for (size_t done = 0; done < wanted;) {
+    const size_t n = input.Read(left.data(), right.data(), std::min(left.size(), wanted - done));
+    if (n == 0) break;
+    renderer.Render(left.data(), right.data(), n);
+    done += n;
   }
-  RenderOffline(unit, audio, RenderOptions{});
 }
 
 }  // namespace
 
 int RunEditor(int argc, char** argv) {
-  const EditorOptions o = ParseOptions(argc, argv);
+  EditorOptions o;
+  if (!ParseOptions(argc, argv, o)) return 0;
+  CheckDistinctFiles({{"OUTPUT", o.output}, {"--input", o.input}, {"--state", o.setup.stateFile}});
+  std::unique_ptr<AudioFileReader> input;
+  if (!o.input.empty()) input = std::make_unique<AudioFileReader>(o.input);
+  OutputTarget target(o.output);
   auto& queue = iplug::MainQueue::Get();
   std::unique_ptr<au::AudioUnit> unit = CreateInstance();
   ApplySetupOptions(*unit, o.setup);
-  if (!o.input.empty()) RenderForEditor(*unit, o.input, o.seconds);
+  if (input) RenderForEditor(*unit, *input, o.seconds);
 
   au::ViewController controller(*unit, double(o.scale));
   if (!controller.viewWillAppear()) throw IoError("the editor cannot be opened");
@@ -202,15 +206,22 @@ int RunEditor(int argc, char** argv) {
     queue.RunPending();
   }
   const std::vector<double> after = ParameterValues(*unit);
+  std::string changes;
   for (size_t i = 0; i < after.size(); ++i) {
     if (before[i] == after[i] || (std::isnan(before[i]) && std::isnan(after[i]))) continue;
-    std::printf("%zu\t%s\t%s\n", i, unit->plug().GetParam(int(i))->GetName(), ShortestText(after[i]).c_str());
+    changes += std::to_string(i) + "\t" + unit->plug().GetParam(int(i))->GetName() + "\t" + NumberText(after[i]) + "\n";
   }
-  std::fflush(stdout);
+  // With the picture on standard output, the changes go to stderr.
+  if (o.output == "-") {
+    std::fputs(changes.c_str(), stderr);
+  } else {
+    PrintOut(changes);
+    FlushOut();
+  }
 
   queue.Advance(0.1);
   g->Draw();
-  WritePicture(*g, o.output);
+  WritePicture(*g, target);
   controller.viewDidDisappear();
   return 0;
 }

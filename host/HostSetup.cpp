@@ -2,54 +2,44 @@
 
 #include "HostSetup.h"
 
-#include <charconv>
-#include <cmath>
-#include <cstring>
-
 #include "../platform/iplug/MainQueue.h"
+#include "Options.h"
 
 namespace {
 
-// A whole decimal number, nothing else; false otherwise.
-bool ParseIndex(const std::string& text, long long* out) {
-  const char* end = text.data() + text.size();
-  const auto r = std::from_chars(text.data(), end, *out);
-  return !text.empty() && r.ec == std::errc() && r.ptr == end;
+// A number 0 to count-1, or a name.
+int Resolve(const char* kind, const std::vector<std::string>& names, const std::string& text) {
+  long long n = 0;
+  if (IsWholeNumber(text, &n)) {
+    if (n < 0 || n >= (long long)names.size())
+      throw UsageError(std::string(kind) + " " + text + " is outside 0 to " + std::to_string(names.size() - 1));
+    return int(n);
+  }
+  return int(MatchName(kind, names, text));
 }
 
 int ResolvePreset(const au::AudioUnit& unit, const std::string& text) {
-  const auto& presets = unit.factoryPresets();
-  long long n = 0;
-  if (ParseIndex(text, &n)) {
-    if (n < 0 || n >= (long long)presets.size())
-      throw UsageError("preset " + text + " is outside 0-" + std::to_string(presets.size() - 1));
-    return int(n);
-  }
-  for (const au::Preset& p : presets)
-    if (p.name == text) return int(p.number);
-  throw UsageError("unknown preset '" + text + "'");
+  std::vector<std::string> names;
+  for (const au::Preset& p : unit.factoryPresets()) names.push_back(p.name);
+  return int(unit.factoryPresets()[size_t(Resolve("preset", names, text))].number);
 }
 
 }  // namespace
 
-bool ParseSetupOption(int argc, char** argv, int& i, SetupOptions& options) {
-  const char* arg = argv[i];
-  const bool isPreset = !std::strcmp(arg, "--preset");
-  const bool isState = !std::strcmp(arg, "--state");
-  const bool isSet = !std::strcmp(arg, "--set");
-  if (!isPreset && !isState && !isSet) return false;
-  if (i + 1 >= argc) throw UsageError(std::string(arg) + " needs a value");
-  const std::string value = argv[++i];
-  if (isPreset) {
-    options.preset = value;
-  } else if (isState) {
-    options.stateFile = value;
-  } else {
-    const size_t eq = value.find('=');
-    if (eq == std::string::npos || eq == 0) throw UsageError("--set wants P=V, not '" + value + "'");
-    options.sets.emplace_back(value.substr(0, eq), value.substr(eq + 1));
-  }
-  return true;
+CommandLine SetupCommandLine(const char* usage, SetupOptions& options) {
+  CommandLine line{usage, {}};
+  std::vector<Option>& list = line.options;
+  list.push_back({"--preset", "N|NAME", "recall factory preset N (0-35) or NAME, after the recall of preset 0 (none)",
+                  [&options](const std::string& v) { options.preset = v; }});
+  list.push_back({"--state", "FILE", "restore a saved full state, after --preset (none)",
+                  [&options](const std::string& v) { options.stateFile = v; }});
+  list.push_back({"--set", "P=V", "set parameter P (index or name) to V, a number or one of its texts; repeatable",
+                  [&options](const std::string& v) {
+                    const size_t eq = v.find('=');
+                    if (eq == std::string::npos || eq == 0) throw UsageError("--set wants P=V, not '" + v + "'");
+                    options.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+                  }});
+  return line;
 }
 
 std::unique_ptr<au::AudioUnit> CreateInstance() {
@@ -64,38 +54,35 @@ void ApplySetupOptions(au::AudioUnit& unit, const SetupOptions& options) {
   if (!options.preset.empty()) preset = ResolvePreset(unit, options.preset);
   au::StateDictionary state;
   if (!options.stateFile.empty()) state = ReadStateFile(options.stateFile);
-  std::vector<std::pair<int, double>> sets;
-  for (const auto& [name, value] : options.sets) sets.emplace_back(ResolveParameter(unit, name), ParseValue(value));
+  std::vector<std::pair<int, float>> sets;
+  for (const auto& [name, value] : options.sets) {
+    const int index = ResolveParameter(unit, name);
+    sets.emplace_back(index, ParameterValue(unit, index, "--set " + name, value));
+  }
 
   if (preset >= 0) {
     unit.setCurrentPreset(&unit.factoryPresets()[size_t(preset)]);
     iplug::MainQueue::Get().RunPending();
   }
   if (!options.stateFile.empty()) unit.setFullState(state);
-  for (const auto& [idx, value] : sets)
-    unit.parameterTree().parameterWithAddress(uint64_t(idx))->setValue(float(value));
+  for (const auto& [idx, value] : sets) unit.parameterTree().parameterWithAddress(uint64_t(idx))->setValue(value);
 }
 
 int ResolveParameter(const au::AudioUnit& unit, const std::string& text) {
-  const auto& params = unit.parameterTree().allParameters;
-  long long n = 0;
-  if (ParseIndex(text, &n)) {
-    if (n < 0 || n >= (long long)params.size())
-      throw UsageError("parameter " + text + " is outside 0-" + std::to_string(params.size() - 1));
-    return int(n);
-  }
-  for (const auto& p : params)
-    if (!p->name.empty() && p->name == text) return int(p->address);
-  throw UsageError("unknown parameter '" + text + "'");
+  std::vector<std::string> names;
+  for (const auto& p : unit.parameterTree().allParameters) names.push_back(p->name);
+  return int(unit.parameterTree().allParameters[size_t(Resolve("parameter", names, text))]->address);
 }
 
-double ParseValue(const std::string& text) {
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  if (begin != end && *begin == '+') ++begin;
-  double v = 0.0;
-  const auto r = std::from_chars(begin, end, v);
-  if (text.empty() || r.ec != std::errc() || r.ptr != end || std::isnan(v))
-    throw UsageError("'" + text + "' is not a number");
-  return v;
+float ParameterValue(const au::AudioUnit& unit, int index, const std::string& option, const std::string& text) {
+  const au::Parameter& p = *unit.parameterTree().parameterWithAddress(uint64_t(index));
+  try {
+    return float(ReadNumber(option, text));
+  } catch (const UsageError&) {
+    for (const std::string& s : p.valueStrings)
+      if (s == text) return p.valueFromString(text);
+    std::string texts;
+    for (const std::string& s : p.valueStrings) texts += (texts.empty() ? "" : ", ") + s;
+    throw UsageError(option + ": '" + text + "' is not a number" + (texts.empty() ? "" : " nor one of " + texts));
+  }
 }

@@ -4,43 +4,20 @@
 
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "Commands.h"
 #include "HostSetup.h"
+#include "Options.h"
+#include "OutputTarget.h"
 
 namespace {
 
-const char* kUsage = "usage: zazuzod info [--json] [--preset N|NAME] [--state FILE] [--set P=V]... [--save-state FILE]";
-
 struct InfoOptions {
   bool json = false;
-  bool help = false;
   SetupOptions setup;
   std::string saveState;
 };
-
-InfoOptions ParseOptions(int argc, char** argv) {
-  InfoOptions o;
-  for (int i = 0; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (ParseSetupOption(argc, argv, i, o.setup)) continue;
-    if (!std::strcmp(arg, "--json")) {
-      o.json = true;
-    } else if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
-      o.help = true;
-    } else if (!std::strcmp(arg, "--save-state")) {
-      if (i + 1 >= argc) throw UsageError("--save-state needs a value");
-      o.saveState = argv[++i];
-    } else if (arg[0] == '-') {
-      throw UsageError(std::string("unknown option '") + arg + "'");
-    } else {
-      throw UsageError(std::string("unexpected argument '") + arg + "'");
-    }
-  }
-  return o;
-}
 
 // Shortest texts that read back to the same bits, in no locale but the "C" one.
 std::string Number(double v) {
@@ -177,15 +154,28 @@ std::string Table(au::AudioUnit& unit) {
 }  // namespace
 
 int RunInfo(int argc, char** argv) {
-  const InfoOptions o = ParseOptions(argc, argv);
-  if (o.help) {
-    std::printf("%s\n", kUsage);
-    return 0;
-  }
+  InfoOptions o;
+  CommandLine line = SetupCommandLine("zazuzod info [options]", o.setup);
+  line.options.push_back({"--json", nullptr, "print JSON instead of a table (a table)", [&o](const std::string&) { o.json = true; }});
+  line.options.push_back({"--save-state", "FILE", "write the full state that results; - for standard output (none)",
+                          [&o](const std::string& v) { o.saveState = v; }});
+  std::vector<std::string> files;
+  if (!ReadCommandLine(line, argc, argv, files)) return 0;
+  if (!files.empty()) throw UsageError("unexpected argument '" + files[0] + "' (see --help)");
+  CheckDistinctFiles({{"--state", o.setup.stateFile}, {"--save-state", o.saveState}});
+  std::unique_ptr<OutputTarget> save;
+  if (!o.saveState.empty()) save = std::make_unique<OutputTarget>(o.saveState);
+
   std::unique_ptr<au::AudioUnit> unit = CreateInstance();
   ApplySetupOptions(*unit, o.setup);
-  if (!o.saveState.empty()) WriteStateFile(o.saveState, unit->fullState());
   const std::string text = o.json ? Json(*unit) : Table(*unit);
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  if (save) WriteStateFile(*save, unit->fullState());
+  // With the state on standard output, the description goes to stderr.
+  if (o.saveState == "-") {
+    std::fputs(text.c_str(), stderr);
+  } else {
+    PrintOut(text);
+  }
+  FlushOut();
+  return 0;
 }

@@ -1,10 +1,10 @@
 // State files: the full-state dictionary as an XML property list (the .aupreset layout).
 
 #include <plist/plist.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "HostSetup.h"
+#include "OutputTarget.h"
 
 namespace {
 
@@ -78,6 +79,10 @@ plist_t FromStateValue(const au::StateValue& v) {
 }  // namespace
 
 au::StateDictionary ReadStateFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) throw UsageError(path + " is a folder, not a state file");
+  if (::access(path.c_str(), R_OK) != 0 && errno == EACCES)
+    throw IoError("cannot read state file " + path + ": " + std::strerror(errno));
   std::ifstream file(path, std::ios::binary | std::ios::ate);
   if (!file) throw UsageError("cannot read state file " + path + ": " + std::strerror(errno));
   const std::streamoff size = file.tellg();
@@ -111,35 +116,20 @@ au::StateDictionary ReadStateFile(const std::string& path) {
   return state;
 }
 
-void WriteStateFile(const std::string& path, const au::StateDictionary& state) {
+void WriteStateFile(OutputTarget& target, const au::StateDictionary& state) {
   PlistPtr root(plist_new_dict());
   for (const auto& [key, value] : state) plist_dict_set_item(root.get(), key.c_str(), FromStateValue(value));
   char* xml = nullptr;
   uint32_t length = 0;
   plist_to_xml(root.get(), &xml, &length);
-  if (!xml) throw IoError("cannot write " + path + ": the state cannot be encoded");
+  if (!xml) throw IoError("cannot write " + target.Name() + ": the state cannot be encoded");
   const std::string text(xml, length);
   plist_to_xml_free(xml);
-
-  // Written beside the target and renamed over it: no partial state file is ever left.
-  const std::string partial = PartialPath(path);
-  FILE* f = std::fopen(partial.c_str(), "wb");
-  if (!f) throw IoError("cannot write " + path + ": " + std::strerror(errno));
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const int writeErrno = errno;
-  if (std::fclose(f) != 0 || !written) {
-    const std::string why = std::strerror(written ? errno : writeErrno);
-    std::remove(partial.c_str());
-    throw IoError("cannot write " + path + ": " + why);
-  }
-  CommitPartial(partial, path);
+  target.Write(text.data(), text.size());
+  target.Commit();
 }
 
-std::string PartialPath(const std::string& path) { return path + ".partial-" + std::to_string(::getpid()); }
-
-void CommitPartial(const std::string& partial, const std::string& path) {
-  if (std::rename(partial.c_str(), path.c_str()) == 0) return;
-  const std::string why = std::strerror(errno);
-  std::remove(partial.c_str());
-  throw IoError("cannot write " + path + ": " + why);
+void WriteStateFile(const std::string& path, const au::StateDictionary& state) {
+  OutputTarget target(path);
+  WriteStateFile(target, state);
 }

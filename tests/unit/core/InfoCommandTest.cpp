@@ -314,12 +314,9 @@ TEST(HostSetup, ParameterNamesIndicesAndValues) {
   EXPECT_EQ(ResolveParameter(*unit, "Glitch Rerverse"), kGlitchReverse);
   EXPECT_EQ(ResolveParameter(*unit, "0"), 0);
   EXPECT_EQ(ResolveParameter(*unit, "50"), 50);
-  for (const char* bad : {"", "51", "-1", "volume", "1.5", " 5", "Glitch Reverse"})
+  EXPECT_EQ(ResolveParameter(*unit, "volume"), kVolume);  // no exact match: the one ignoring case
+  for (const char* bad : {"", "51", "-1", "1.5", " 5", "Glitch Reverse"})
     EXPECT_THROW(ResolveParameter(*unit, bad), UsageError) << bad;
-  EXPECT_EQ(ParseValue("0.25"), 0.25);
-  EXPECT_EQ(ParseValue("+1e-3"), 0.001);
-  EXPECT_EQ(ParseValue("-inf"), -std::numeric_limits<double>::infinity());
-  for (const char* bad : {"", "x", "0,5", "0.5 ", "nan", "1..2"}) EXPECT_THROW(ParseValue(bad), UsageError) << bad;
 }
 
 }  // namespace

@@ -87,13 +87,15 @@ TEST(EditorCommand, BadUsageExitsWithTwo) {
   for (const std::string& args : {std::string(""), out + " --scale 3", out + " --drag 1,2", out + " --drag 1,2,3,alt",
                                   out + " --click x,2", out + " --wheel 1,2", out + " --input a.wav",
                                   out + " --seconds 2", out + " --frobnicate", out + " " + out})
-    EXPECT_EQ(Editor(args + " 2>/dev/null").status, 2) << args;
+    EXPECT_EQ(Editor(args + " 2>'" + (dir / "err") + "'").status, 2) << args;
   EXPECT_FALSE(std::filesystem::exists(dir / "e.png"));
 }
 
-TEST(EditorCommand, AFailedReadOrWriteExitsWithOneAndLeavesNoFile) {
+// A missing folder is the system's refusal (1); a missing input cannot be used as given (2).
+TEST(EditorCommand, AMissingFolderOrInputLeavesNoFile) {
   ScratchDir dir;
-  EXPECT_EQ(Editor("'" + (dir / "no/such/e.png") + "' 2>/dev/null").status, 1);
-  EXPECT_EQ(Editor("'" + (dir / "e.png") + "' --input '" + (dir / "missing.wav") + "' --seconds 1 2>/dev/null").status, 1);
-  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  const std::string err = " 2>'" + (dir / "err") + "'";
+  EXPECT_EQ(Editor("'" + (dir / "no/such/e.png") + "'" + err).status, 1);
+  EXPECT_EQ(Editor("'" + (dir / "e.png") + "' --input '" + (dir / "missing.wav") + "' --seconds 1" + err).status, 2);
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) EXPECT_EQ(e.path().filename(), "err");
 }

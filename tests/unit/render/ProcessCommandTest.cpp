@@ -148,7 +148,7 @@ TEST_F(ProcessCommand, BadUsageAndFailedFilesGiveTheirStatuses) {
       {"process " + in + " " + out + " --automate 999999:VOLUME=1", 2},
       {"process " + in + " " + out + " --set VOLUME=loud", 2},
       {"process " + in + " " + out + " --preset 99", 2},
-      {"process " + Path("missing.wav") + " " + out, 1},
+      {"process " + Path("missing.wav") + " " + out, 2},
       {"process " + in + " " + Path("no/such/dir/out.wav"), 1},
       {"demo a.wav b.wav", 2},
   };

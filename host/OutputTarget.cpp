@@ -1,0 +1,261 @@
+// Output targets: a temporary file renamed over a file, or a device, FIFO or standard
+// output written directly.
+#include "OutputTarget.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "HostSetup.h"
+
+namespace {
+
+// Temporary files a signal must remove; plain memory, read by the handler.
+constexpr int kSlots = 8;
+char gTemporary[kSlots][PATH_MAX];
+volatile sig_atomic_t gUsed[kSlots];
+
+void OnSignal(int sig) {
+  for (int i = 0; i < kSlots; ++i)
+    if (gUsed[i]) ::unlink(gTemporary[i]);
+  ::_exit(128 + sig);
+}
+
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, s);
+    pthread_sigmask(SIG_BLOCK, &set, &mOld);
+  }
+  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &mOld, nullptr); }
+
+ private:
+  sigset_t mOld;
+};
+
+void Register(const std::string& name) {
+  for (int i = 0; i < kSlots; ++i)
+    if (!gUsed[i] && name.size() < PATH_MAX) {
+      std::memcpy(gTemporary[i], name.c_str(), name.size() + 1);
+      gUsed[i] = 1;
+      return;
+    }
+}
+
+void Unregister(const std::string& name) {
+  for (int i = 0; i < kSlots; ++i)
+    if (gUsed[i] && name == gTemporary[i]) gUsed[i] = 0;
+}
+
+std::string Folder(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file a chain of symbolic links ends at (the name itself when it is no link).
+std::string LinkEnd(const std::string& name) {
+  std::string path = name;
+  char buf[PATH_MAX];
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    const ssize_t n = ::readlink(path.c_str(), buf, sizeof buf - 1);
+    if (n < 0) return path;
+    const std::string target(buf, size_t(n));
+    path = target[0] == '/' ? target : Folder(path) + "/" + target;
+  }
+  return path;
+}
+
+// Every byte, across short writes and interruptions; 0 or the errno.
+int WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data += n;
+    size -= size_t(n);
+  }
+  return 0;
+}
+
+// The path once resolved, for a name that may not exist yet.
+std::string Resolved(const std::string& name) {
+  if (char* r = ::realpath(name.c_str(), nullptr)) {
+    std::string out = r;
+    std::free(r);
+    return out;
+  }
+  const size_t slash = name.find_last_of('/');
+  const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+  if (char* r = ::realpath(Folder(name).c_str(), nullptr)) {
+    std::string out = std::string(r) + "/" + base;
+    std::free(r);
+    return out;
+  }
+  return name;
+}
+
+}  // namespace
+
+bool OutputTarget::IsDirect(const std::string& name) {
+  struct stat st;
+  return name == "-" || (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode));
+}
+
+OutputTarget::OutputTarget(const std::string& name) : mName(name) {
+  struct stat st;
+  const bool exists = name != "-" && ::stat(name.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) throw UsageError(name + " is a folder, not a file to write");
+  mDirect = IsDirect(name);
+  if (mDirect) {
+    if (name == "-") {
+      mName = "standard output";
+      mFd = STDOUT_FILENO;
+      return;
+    }
+    mFd = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (mFd < 0) Fail(errno);
+    mOwnFd = true;
+    return;
+  }
+  mFinal = LinkEnd(name);
+  const std::string folder = Folder(mFinal);
+  std::string templ = folder + "/.zazuzod-XXXXXX";
+  {
+    SignalsHeld held;
+    mFd = ::mkostemp(templ.data(), O_CLOEXEC);
+    if (mFd >= 0) Register(templ);
+  }
+  if (mFd < 0) {
+    const int e = errno;
+    if (e == ENOENT || e == ENOTDIR) throw IoError("cannot write " + name + ": the folder " + folder + " does not exist");
+    if (e == EACCES || e == EROFS) throw IoError("cannot write " + name + ": the folder " + folder + " is not writable");
+    Fail(e);
+  }
+  mTemporary = templ;
+  mOwnFd = true;
+  // A replaced file keeps its permission bits; a new one gets what a new file gets here.
+  mode_t mode = 0;
+  if (exists) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::fchmod(mFd, mode);
+}
+
+OutputTarget::~OutputTarget() {
+  EndCopy();
+  if (mOwnFd && mFd >= 0) ::close(mFd);
+  if (!mTemporary.empty() && !mCommitted) {
+    ::unlink(mTemporary.c_str());
+    SignalsHeld held;
+    Unregister(mTemporary);
+  }
+}
+
+void OutputTarget::Fail(int error) const {
+  throw IoError("cannot write " + mName + ": " + std::strerror(error));
+}
+
+int OutputTarget::LibraryFd() {
+  if (!mDirect) return mFd;
+  if (mPipe >= 0) return mPipe;
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) Fail(errno);
+  mPipe = ends[1];
+  const int in = ends[0];
+  mCopy = std::thread([this, in] {
+    char buf[65536];
+    for (;;) {
+      const ssize_t n = ::read(in, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      if (const int e = WriteAll(mFd, buf, size_t(n))) {
+        mCopyErrno = e;  // closing the read end makes the library's next write fail
+        break;
+      }
+    }
+    ::close(in);
+  });
+  return mPipe;
+}
+
+std::string OutputTarget::CopyError() const {
+  if (!mCopyErrno) return "";
+  return "cannot write " + mName + ": " + std::strerror(mCopyErrno);
+}
+
+void OutputTarget::EndCopy() {
+  if (mPipe >= 0) {
+    ::close(mPipe);
+    mPipe = -1;
+  }
+  if (mCopy.joinable()) mCopy.join();
+}
+
+void OutputTarget::Write(const void* data, size_t size) {
+  if (const int e = WriteAll(mFd, static_cast<const char*>(data), size)) Fail(e);
+}
+
+void OutputTarget::Commit() {
+  EndCopy();
+  if (mCopyErrno) Fail(mCopyErrno);
+  if (mOwnFd) {
+    const int closed = ::close(mFd);
+    mFd = -1;
+    if (closed != 0) Fail(errno);
+  }
+  if (!mTemporary.empty()) {
+    if (::rename(mTemporary.c_str(), mFinal.c_str()) != 0) Fail(errno);
+    SignalsHeld held;
+    Unregister(mTemporary);
+  }
+  mCommitted = true;
+}
+
+void InstallSignalHandlers() {
+  struct sigaction sa {};
+  sa.sa_handler = OnSignal;
+  sigemptyset(&sa.sa_mask);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&sa.sa_mask, s);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(s, &sa, nullptr);
+  // A closed pipe is a write error with a message, not a silent end.
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+void CheckDistinctFiles(const std::vector<std::pair<std::string, std::string>>& files) {
+  struct Seen {
+    const std::string* label;
+    bool exists;
+    struct stat st;
+    std::string resolved;
+  };
+  std::vector<Seen> seen;
+  for (const auto& [label, name] : files) {
+    if (name.empty() || name == "-") continue;
+    Seen s{&label, false, {}, Resolved(name)};
+    s.exists = ::stat(name.c_str(), &s.st) == 0;
+    for (const Seen& o : seen) {
+      const bool sameNode = s.exists && o.exists && s.st.st_dev == o.st.st_dev && s.st.st_ino == o.st.st_ino;
+      if (sameNode || s.resolved == o.resolved)
+        throw UsageError(*o.label + " and " + label + " name the same file, " + name);
+    }
+    seen.push_back(s);
+  }
+}

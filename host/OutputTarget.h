@@ -1,0 +1,60 @@
+#pragma once
+// Where every command's output goes, with the rules cp, sox and a shell redirection follow.
+// - A regular file or a new name: written in full beside it under a name from mkstemp, then
+//   renamed over it; a replaced file keeps its permission bits; until Commit() the target is
+//   as it was, and a failure or a signal leaves no temporary file.
+// - A symbolic link: the link stays and the file it names is replaced.
+// - Anything else (a device, a FIFO, "-" for standard output): written directly, in order.
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+class OutputTarget {
+ public:
+  // Creates the temporary file (a missing or unwritable folder is found here) or opens the
+  // device, FIFO or standard output. Throws IoError.
+  explicit OutputTarget(const std::string& name);
+  ~OutputTarget();  // without Commit(): the temporary file is removed
+  OutputTarget(const OutputTarget&) = delete;
+  OutputTarget& operator=(const OutputTarget&) = delete;
+
+  // True for a device, a FIFO or standard output.
+  static bool IsDirect(const std::string& name);
+  bool Direct() const { return mDirect; }
+  const std::string& Name() const { return mName; }
+  // A descriptor a library may write and seek for a file; for a direct target the write end
+  // of a pipe copied to it in order, so that the library sees a stream and never seeks.
+  int LibraryFd();
+  void Write(const void* data, size_t size);  // throws IoError
+  // Ends the writing; for a file renames it over the target. Throws IoError.
+  void Commit();
+  // A write error of a direct target seen by the copy, as an IoError message; empty if none.
+  std::string CopyError() const;
+
+ private:
+  std::string mName;
+  std::string mFinal;      // the file a link names, or mName
+  std::string mTemporary;  // empty for a direct target
+  int mFd = -1;
+  bool mDirect = false;
+  bool mOwnFd = false;
+  bool mCommitted = false;
+  int mPipe = -1;  // write end handed to a library
+  std::thread mCopy;
+  std::atomic<int> mCopyErrno{0};
+  void Fail(int error) const;
+  void EndCopy();
+};
+
+// SIGINT, SIGTERM and SIGHUP remove every temporary file and exit with 128 + the signal.
+void InstallSignalHandlers();
+
+// The same file named twice (same device and inode, or the same path once resolved) among
+// (label, name) pairs is a UsageError. "-" and empty names are left out.
+void CheckDistinctFiles(const std::vector<std::pair<std::string, std::string>>& files);
