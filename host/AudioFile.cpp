@@ -506,10 +506,10 @@ void AudioFileWriter::Write(const float* left, const float* right, size_t frames
           ++mClipped;
           mPeak = std::max(mPeak, std::fabs(v));
         }
-    if (sf_writef_float(mFile->sndfile, mChunk.data(), sf_count_t(n)) != sf_count_t(n)) {
-      const std::string copy = mTarget.CopyError();
-      throw IoError(!copy.empty() ? copy : "cannot write " + mTarget.Name() + ": " + Plain(sf_strerror(mFile->sndfile)));
-    }
+    const bool written = sf_writef_float(mFile->sndfile, mChunk.data(), sf_count_t(n)) == sf_count_t(n);
+    const std::string copy = mTarget.CopyError();
+    if (!copy.empty()) throw IoError(copy);
+    if (!written) throw IoError("cannot write " + mTarget.Name() + ": " + Plain(sf_strerror(mFile->sndfile)));
     done += n;
     mWritten += int64_t(n);
   }

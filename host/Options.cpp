@@ -138,7 +138,8 @@ double ReadNumber(const std::string& option, const std::string& text) {
   const char* begin = NumberStart(text);
   const char* end = text.data() + text.size();
   double v = 0.0;
-  if (!begin || begin == end || std::from_chars(begin, end, v).ptr != end || !std::isfinite(v))
+  const auto r = begin && begin != end ? std::from_chars(begin, end, v) : std::from_chars_result{begin, std::errc::invalid_argument};
+  if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v))
     throw UsageError(option + ": '" + text + "' is not a number");
   return v;
 }

@@ -186,10 +186,10 @@ int OutputTarget::LibraryFd() {
       const ssize_t n = ::read(in, buf, sizeof buf);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
-      if (const int e = WriteAll(mFd, buf, size_t(n))) {
-        mCopyErrno = e;  // closing the read end makes the library's next write fail
-        break;
-      }
+      // After a failure the rest is read and dropped: the library never blocks on a full
+      // pipe, and the writer sees the error through CopyError().
+      if (mCopyErrno == 0)
+        if (const int e = WriteAll(mFd, buf, size_t(n))) mCopyErrno = e;
     }
     ::close(in);
   });

@@ -1,0 +1,247 @@
+// The zazuzod binary on private devices, FIFOs, links and signals in a scratch folder: the
+// rules every command keeps, run as a user runs them.
+#include <signal.h>
+#include <spawn.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+#include "HostTestUtil.h"
+#include "host/AudioFile.h"
+
+using namespace hosttest;
+
+namespace {
+
+struct Commands : ::testing::Test {
+  Scratch dir;
+  std::string in;
+  void SetUp() override {
+    in = dir / "in.wav";
+    StereoAudio a;
+    for (int i = 0; i < 4800; ++i) {
+      a.left.push_back(float(0.4 * std::sin(i * 0.03)));
+      a.right.push_back(float(0.3 * std::sin(i * 0.07)));
+    }
+    WriteAudioFile(in, a, SampleFormat::kFloat);
+  }
+  RunResult Z(const std::string& args, const std::string& redirect = "") const { return Zazuzod(dir, args, redirect); }
+};
+
+bool IsCharDevice(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+TEST_F(Commands, DevicesAndStandardOutputAreWrittenDirectly) {
+  const std::string full = dir.FullNode(), null = dir.NullNode();
+  RunResult r = Z("process " + Quote(in) + " " + Quote(full));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zazuzod process: cannot write " + full + ": No space left on device\n");
+  r = Z("process " + Quote(in) + " " + Quote(null));
+  EXPECT_EQ(r.status, 0) << r.err;
+  r = Z("editor " + Quote(full));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zazuzod editor: cannot write " + full + ": No space left on device\n");
+  r = Z("info --save-state " + Quote(full));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(IsCharDevice(full) && IsCharDevice(null));
+
+  // WAV on standard output, sized from the input's length.
+  r = Z("process " + Quote(in) + " - --format pcm16 --quiet", ">" + Quote(dir / "stdout.wav"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string bytes = ReadText(dir / "stdout.wav");
+  uint32_t riff = 0;
+  std::memcpy(&riff, bytes.data() + 4, 4);
+  EXPECT_EQ(riff, bytes.size() - 8);
+  EXPECT_EQ(ReadAudioFile(dir / "stdout.wav").Frames(), 4800u);
+  // A container that cannot stream is refused before any work.
+  r = Z("process " + Quote(in) + " - --type aiff");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+}
+
+// Input from a pipe has no length to put in a WAV stream's header: said, as sox says it.
+TEST_F(Commands, APipedInputStreamsAndSaysWhatItCannotKnow) {
+  RunResult r = Zazuzod(dir, "process - " + Quote(dir / "out.wav") + " <" + Quote(in));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadAudioFile(dir / "out.wav").Frames(), 4800u);
+  const std::string fifo = dir.Fifo("in.fifo");
+  std::thread feed([&] { std::ofstream(fifo, std::ios::binary) << ReadText(in); });
+  r = Zazuzod(dir, "process - - --quiet <" + Quote(fifo), "| cat >" + Quote(dir / "piped.wav"));
+  feed.join();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "zazuzod process: warning: the length in the WAV header of standard output will be wrong: the "
+                   "input's length is not known and a stream cannot be rewound to fix it\n");
+  EXPECT_EQ(ReadText(dir / "piped.wav").size(), ReadText(dir / "out.wav").size() - 32);  // no pad chunk
+}
+
+TEST_F(Commands, FailedWritesToStandardOutputExitWithOne) {
+  const std::string full = dir.FullNode();
+  for (const char* args : {"info", "info --json", "--version", "--help", "process --help",
+                           "demo x.wav", "editor x.png --click 496,386"}) {
+    SCOPED_TRACE(args);
+    const RunResult r = Zazuzod(dir, args, ">" + Quote(full));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.find("cannot write to standard output: No space left on device\n"), r.err.size() - 57) << r.err;
+  }
+}
+
+TEST_F(Commands, ALinkStaysAndTheFileItNamesIsReplacedKeepingItsMode) {
+  WriteAudioFile(dir / "real.wav", StereoAudio{48000, {0.f}, {0.f}}, SampleFormat::kFloat);
+  ::chmod((dir / "real.wav").c_str(), 0640);
+  std::filesystem::create_symlink("real.wav", dir / "link.wav");
+  const RunResult r = Z("process " + Quote(in) + " " + Quote(dir / "link.wav"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.wav"));
+  EXPECT_EQ(ReadAudioFile(dir / "real.wav").Frames(), 4800u);
+  struct stat st {};
+  ::stat((dir / "real.wav").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// Stopped while it waits for more input: the temporary file goes, the target stays as it
+// was, and the exit status is 128 + the signal.
+TEST_F(Commands, ASignalLeavesTheTargetAsItWas) {
+  const std::string fifo = dir.Fifo("in.fifo");
+  const std::string out = dir / "out.wav";
+  WriteAudioFile(out, StereoAudio{48000, {0.5f}, {0.5f}}, SampleFormat::kFloat);
+  const std::string before = ReadText(out);
+  const std::string input = ReadText(in);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    const std::string bin = ZAZUZOD_BIN;
+    std::vector<std::string> args = {bin, "process", fifo, out, "--quiet"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, bin.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, input.data(), 20000), 20000);  // the header and a little: then nothing
+    bool temporary = false;
+    for (int i = 0; i < 1000 && !temporary; ++i) {
+      for (const std::string& n : dir.Names()) temporary = temporary || n.rfind(".zazuzod-", 0) == 0;
+      if (!temporary) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(temporary);
+    ::kill(pid, sig);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(fd);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
+    EXPECT_EQ(ReadText(out), before);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"in.fifo", "in.wav", "out.wav"}));
+  }
+}
+
+TEST_F(Commands, RefusalsComeBeforeAnyWorkWithStatusTwo) {
+  const std::string out = dir / "out.wav";
+  std::filesystem::create_symlink("in.wav", dir / "alias.wav");
+  const struct {
+    std::string args;
+    std::string message;  // what stderr's one line holds
+  } cases[] = {
+      {"process " + Quote(in) + " " + Quote(in), "INPUT and OUTPUT name the same file"},
+      {"process " + Quote(in) + " " + Quote(dir / "alias.wav"), "INPUT and OUTPUT name the same file"},
+      {"process " + Quote(in) + " " + Quote(out) + " --save-state " + Quote(in), "INPUT and --save-state name the same"},
+      {"info --state " + Quote(in) + " --save-state " + Quote(dir / "./in.wav"), "--state and --save-state name the same"},
+      {"process " + Quote(in) + " " + Quote(out) + " --save-state ''", "--save-state needs a value (FILE), not an empty"},
+      {"process " + Quote(in) + " " + Quote(out) + " --state=", "--state needs a value (FILE), not an empty"},
+      {"info --preset ''", "--preset needs a value (N|NAME), not an empty"},
+      {"process " + Quote(in) + " " + Quote(dir / "out.xyz"), ".xyz is not a kind of audio file that can be written"},
+      {"process " + Quote(in) + " " + Quote(out) + " --type nope", "--type nope is not a kind of audio file"},
+      {"process " + Quote(in) + " " + Quote(out) + " --block 0", "--block: 0 is outside 1 to 1048576"},
+      {"process " + Quote(in) + " " + Quote(out) + " --tempo=1,5", "--tempo: '1,5' is not a number"},
+      {"process " + Quote(in) + " " + Quote(out) + " --set 'Glitch Wet=maybe'", "is not a number nor one of off, on"},
+      {"process " + Quote(in) + " " + Quote(out) + " --preset 'no such'", "unknown preset 'no such'; the nearest are"},
+      {"process " + Quote(dir / "missing.wav") + " " + Quote(out), "No such file or directory"},
+      {"editor " + Quote(dir / "e.jpg"), "the editor writes PNG pictures only"},
+      {"editor " + Quote(dir / "e.png") + " --scale 3", "--scale: 3 is outside 1 to 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const RunResult r = Z(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"alias.wav", "in.wav"}));
+}
+
+// A missing folder is found before rendering: the output is never begun.
+TEST_F(Commands, AMissingFolderIsFoundAtOnce) {
+  const RunResult r = Z("process " + Quote(in) + " " + Quote(dir / "out.wav") + " --save-state " + Quote(dir / "no/s.aupreset"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zazuzod process: cannot write " + (dir / "no/s.aupreset") + ": the folder " + (dir / "no") +
+                       " does not exist\n");
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"in.wav"});
+}
+
+TEST_F(Commands, HelpVersionAndNotesOnValuesThePluginReplaces) {
+  RunResult r = Z("--version");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "zazuzod 1.0.0\n");
+  const struct {
+    const char* command;
+    std::vector<const char*> options;
+  } helps[] = {
+      {"info", {"--json", "--preset N|NAME", "--state FILE", "--set P=V", "--save-state FILE"}},
+      {"process", {"--tempo BPM", "(120)", "--meter N/D", "(4/4)", "--block FRAMES", "(512)", "--type TYPE", "--format"}},
+      {"demo", {"--type TYPE", "--format", "--quiet"}},
+      {"editor", {"--input AUDIO", "--seconds S", "--scale 1|2", "(1)", "--drag X,Y,DY[,ctrl]"}},
+  };
+  for (const auto& h : helps)
+    for (const char* flag : {"--help", "-h"}) {
+      r = Z(std::string(h.command) + " " + flag);
+      EXPECT_EQ(r.status, 0) << h.command;
+      for (const char* o : h.options) EXPECT_NE(r.out.find(o), std::string::npos) << h.command << " " << o;
+    }
+
+  r = Z("process " + Quote(in) + " " + Quote(dir / "out.wav") + " --tempo 0 --meter 0/4");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "zazuzod process: note: --tempo 0 gives less than one sample per beat; the plug-in plays at 120 beats per "
+            "minute instead\n"
+            "zazuzod process: note: --meter numerator 0 gives no bar; the plug-in's glitch slicer does not slice and "
+            "its saw LFO counts a bar of 1 beat\n");
+  // Just inside: one sample per beat is taken as it is.
+  r = Z("process " + Quote(in) + " " + Quote(dir / "out.wav") + " --tempo 2880000 --meter 1/4");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+}
+
+// Integer output that clips says so, unless --quiet; a header that claims too much is read
+// as far as the file goes, with a warning, and never allocated.
+TEST_F(Commands, ClippingAndTruncatedInputAreReported) {
+  StereoAudio hot{48000, std::vector<float>(100, 0.25f), std::vector<float>(100, 0.75f)};
+  hot.left[10] = 0.9f;
+  WriteAudioFile(dir / "hot-in.wav", hot, SampleFormat::kFloat);
+  // The dry signal alone, twice as loud: 0.75 and 0.9 go past full scale.
+  const std::string loud = " --format pcm16 --set VOLUME=1 --set 'Dry MIX=1' --set 'Glitch Dry=0' --set 'Glitch Wet=0'";
+  RunResult r = Z("process " + Quote(dir / "hot-in.wav") + " " + Quote(dir / "hot.wav") + loud);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "zazuzod process: " + (dir / "hot.wav") + ": clipped 101 samples (peak +5.1 dBFS)\n");
+  r = Z("process " + Quote(dir / "hot-in.wav") + " " + Quote(dir / "hot.wav") + loud + " --quiet");
+  EXPECT_EQ(r.err, "");
+
+  std::string bytes = ReadText(in);
+  const size_t data = bytes.find("data");
+  const uint32_t huge = 0xFFFFFFF8u;
+  std::memcpy(bytes.data() + data + 4, &huge, 4);
+  std::ofstream(dir / "claims.wav", std::ios::binary) << bytes;
+  r = Z("process " + Quote(dir / "claims.wav") + " " + Quote(dir / "out.wav"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "zazuzod process: warning: " + (dir / "claims.wav") +
+                       " ends after 4800 frames; its header says 536870911\n");
+  EXPECT_EQ(ReadAudioFile(dir / "out.wav").Frames(), 4800u);
+  r = Z("editor " + Quote(dir / "e.png") + " --input " + Quote(dir / "claims.wav") + " --seconds 0.05");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");  // only 0.05 seconds read: the end is never reached
+}
+
+}  // namespace
