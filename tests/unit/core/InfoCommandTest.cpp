@@ -306,7 +306,7 @@ TEST(InfoCommand, AFailedWriteExitsWithOneAndLeavesNoFile) {
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   EXPECT_FALSE(std::filesystem::exists("no-such-dir"));
   for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
-    EXPECT_EQ(e.path().filename().string().find("partial"), std::string::npos) << e.path();
+    EXPECT_EQ(e.path().filename().string().find(".zazuzod-"), std::string::npos) << e.path();
 }
 
 TEST(HostSetup, ParameterNamesIndicesAndValues) {

@@ -168,7 +168,7 @@ TEST_F(ProcessCommand, BadUsageAndFailedFilesGiveTheirStatuses) {
   EXPECT_FALSE(fs::exists(out));
   // Nothing half-written is left beside the target.
   for (const auto& e : fs::directory_iterator(dir))
-    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    EXPECT_EQ(e.path().filename().string().find(".zazuzod-"), std::string::npos) << e.path();
 }
 
 TEST_F(ProcessCommand, DemoWritesAFewBarsAndSaysWhere) {
