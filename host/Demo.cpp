@@ -91,7 +91,7 @@ StereoAudio TestLoop() {
 int RunDemo(int argc, char** argv) {
   AudioOutputOptions out;
   CommandLine line{"zazuzod demo [OUTPUT] [options]   (OUTPUT: demo.wav; - for standard output)", {}};
-  AddAudioOutputOptions(line.options, out, "no clipping report (shown)");
+  AddAudioOutputOptions(line.options, out, "no clipping report (off)");
   std::vector<std::string> files;
   if (!ReadCommandLine(line, argc, argv, files)) return 0;
   if (files.size() > 1) throw UsageError("only one OUTPUT file is taken (zazuzod demo [OUTPUT])");

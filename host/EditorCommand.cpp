@@ -89,18 +89,22 @@ bool ParseOptions(int argc, char** argv, EditorOptions& o) {
   l.push_back({"--seconds", "S", "how much of --input to render, above 0 and at most 3600 (none)",
                [&o](const std::string& v) {
                  o.seconds = ReadNumber("--seconds", v, 0.0, 3600.0);
-                 if (o.seconds <= 0.0) throw UsageError("--seconds: " + v + " is outside above 0 to 3600");
+                 if (o.seconds <= 0.0) throw UsageError("--seconds: " + v + " is not above 0");
                }});
   l.push_back({"--scale", "1|2", "the screen scale (1)", [&o](const std::string& v) {
                  o.scale = int(ReadWholeNumber("--scale", v, 1, 2));
                }});
-  for (const char* name : {"--drag", "--click", "--wheel"}) {
-    const bool drag = name[2] == 'd';
-    l.push_back({name, drag ? "X,Y,DY[,ctrl]" : name[2] == 'c' ? "X,Y" : "X,Y,N",
-                 drag ? "drag from X,Y by DY points, with ctrl held if said; repeatable, in order"
-                      : name[2] == 'c' ? "click at X,Y; repeatable, in order" : "turn the wheel N steps at X,Y; repeatable",
-                 [&o, name](const std::string& v) { o.actions.push_back(ParseAction(name, v)); }});
-  }
+  const struct {
+    const char* name;
+    const char* value;
+    const char* help;
+  } actions[] = {
+      {"--drag", "X,Y,DY[,ctrl]", "drag from X,Y by DY points, with ctrl held if said; repeatable, in order (none)"},
+      {"--click", "X,Y", "click at X,Y; repeatable, in order (none)"},
+      {"--wheel", "X,Y,N", "turn the wheel N steps at X,Y; repeatable, in order (none)"},
+  };
+  for (const auto& a : actions)
+    l.push_back({a.name, a.value, a.help, [&o, name = a.name](const std::string& v) { o.actions.push_back(ParseAction(name, v)); }});
   std::vector<std::string> files;
   if (!ReadCommandLine(line, argc, argv, files)) return false;
   if (files.empty()) throw UsageError("no output file given (zazuzod editor OUTPUT.png [options])");

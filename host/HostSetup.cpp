@@ -33,7 +33,7 @@ CommandLine SetupCommandLine(const char* usage, SetupOptions& options) {
                   [&options](const std::string& v) { options.preset = v; }});
   list.push_back({"--state", "FILE", "restore a saved full state, after --preset (none)",
                   [&options](const std::string& v) { options.stateFile = v; }});
-  list.push_back({"--set", "P=V", "set parameter P (index or name) to V, a number or one of its texts; repeatable",
+  list.push_back({"--set", "P=V", "set parameter P (index or name) to V, a number or one of its texts; repeatable (none)",
                   [&options](const std::string& v) {
                     const size_t eq = v.find('=');
                     if (eq == std::string::npos || eq == 0) throw UsageError("--set wants P=V, not '" + v + "'");

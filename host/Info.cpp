@@ -156,7 +156,7 @@ std::string Table(au::AudioUnit& unit) {
 int RunInfo(int argc, char** argv) {
   InfoOptions o;
   CommandLine line = SetupCommandLine("zazuzod info [options]", o.setup);
-  line.options.push_back({"--json", nullptr, "print JSON instead of a table (a table)", [&o](const std::string&) { o.json = true; }});
+  line.options.push_back({"--json", nullptr, "print JSON instead of a table (off)", [&o](const std::string&) { o.json = true; }});
   line.options.push_back({"--save-state", "FILE", "write the full state that results; - for standard output (none)",
                           [&o](const std::string& v) { o.saveState = v; }});
   std::vector<std::string> files;

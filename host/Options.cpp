@@ -56,7 +56,7 @@ void PrintHelp(const CommandLine& line) {
     else left += "\n" + std::string(26, ' ');
     text += left + o.help + "\n";
   }
-  text += "  -h, --help                show this help\n";
+  text += "  -h, --help              show this help\n";
   PrintOut(text);
   FlushOut();
 }

@@ -44,18 +44,18 @@ bool Parse(int argc, char** argv, ProcessOptions& o) {
                }});
   l.push_back({"--start", "SAMPLES", "the transport position of the first frame (0)",
                [&o](const std::string& v) { o.render.start = ReadNumber("--start", v); }});
-  l.push_back({"--no-transport", nullptr, "no transport state: position -1 (a transport)",
+  l.push_back({"--no-transport", nullptr, "send no transport state: the plug-in sees position -1 (off)",
                [&o](const std::string&) { o.render.transport = false; }});
-  l.push_back({"--no-musical-context", nullptr, "no tempo or meter: the framework's 120 and 4/4 (a context)",
+  l.push_back({"--no-musical-context", nullptr, "send no tempo or meter: the plug-in sees 120 and 4/4 (off)",
                [&o](const std::string&) { o.render.musicalContext = false; }});
   l.push_back({"--block", "FRAMES", "frames per render call, 1 to 1048576 (512)", [&o](const std::string& v) {
                  o.render.blockSize = uint32_t(ReadWholeNumber("--block", v, 1, kMaxBlock));
                }});
-  l.push_back({"--automate", "FRAME:P=V", "set parameter P to V at that frame of the file; repeatable",
+  l.push_back({"--automate", "FRAME:P=V", "set parameter P to V at that frame of the file; repeatable (none)",
                [&o](const std::string& v) { o.automation.push_back(v); }});
   l.push_back({"--save-state", "FILE", "write the full state after processing (none)",
                [&o](const std::string& v) { o.saveState = v; }});
-  AddAudioOutputOptions(l, o.out, "no progress bar and no clipping report (both shown)");
+  AddAudioOutputOptions(l, o.out, "no progress bar and no clipping report (off)");
   std::vector<std::string> files;
   if (!ReadCommandLine(line, argc, argv, files)) return false;
   if (files.size() != 2)
