@@ -255,6 +255,9 @@ std::string WavHeader(int subtype, int rate, int64_t frames) {
 // The library's own answer to whether it streams a format: an open on a pipe of our own.
 // The header it may write there is small and goes nowhere.
 std::string StreamRefusal(int format, int rate) {
+  // It opens FLAC on a pipe, but at the end writes the header's sizes after the last frame,
+  // where a reader takes them for damage.
+  if ((format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC) return "a FLAC stream would end in a misplaced header";
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return "";
   SF_INFO info{};

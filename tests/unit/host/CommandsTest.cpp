@@ -57,10 +57,30 @@ TEST_F(Commands, DevicesAndStandardOutputAreWrittenDirectly) {
   std::memcpy(&riff, bytes.data() + 4, 4);
   EXPECT_EQ(riff, bytes.size() - 8);
   EXPECT_EQ(ReadAudioFile(dir / "stdout.wav").Frames(), 4800u);
+  // Kinds that libsndfile streams go through it; what would share standard output with
+  // the file goes to stderr.
+  r = Z("process " + Quote(in) + " - --type ogg", ">" + Quote(dir / "stdout.ogg"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadText(dir / "stdout.ogg").substr(0, 4), "OggS");
+  EXPECT_EQ(ReadAudioFile(dir / "stdout.ogg").Frames(), 4800u);
+  r = Z("demo -", ">" + Quote(dir / "demo.wav"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadAudioFile(dir / "demo.wav").Frames(), 8u * 48000u);
+  EXPECT_EQ(r.err.rfind("wrote -: 4 bars", 0), 0u) << r.err;
+  r = Z("editor - --click 496,386", ">" + Quote(dir / "e.png"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadText(dir / "e.png").substr(1, 3), "PNG");
+  EXPECT_EQ(r.err, "24\tGlitch Wet\t1\n");
+  r = Z("info --save-state -", ">" + Quote(dir / "state.aupreset"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadText(dir / "state.aupreset").rfind("<?xml", 0), 0u);
+  EXPECT_NE(r.err.find("current preset"), std::string::npos);
   // A container that cannot stream is refused before any work.
-  r = Z("process " + Quote(in) + " - --type aiff");
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.out, "");
+  for (const char* type : {"aiff", "flac"}) {
+    r = Z("process " + Quote(in) + " - --type " + type);
+    EXPECT_EQ(r.status, 2) << type;
+    EXPECT_EQ(r.out, "") << type;
+  }
 }
 
 // Input from a pipe has no length to put in a WAV stream's header: said, as sox says it.
