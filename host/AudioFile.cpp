@@ -471,7 +471,7 @@ AudioFileWriter::AudioFileWriter(const std::string& name, double sampleRate, int
       Note("warning: the length in the WAV header of " + mTarget.Name() +
            " will be wrong: the input's length is not known and a stream cannot be rewound to fix it");
     if (frames >= 0 && uint64_t(frames) * 8 > 0xFFFFFFFFull - 64)
-      throw UsageError(name + ": this is too long for a WAV stream; write a file, or use --type rf64 for a file");
+      throw UsageError(mTarget.Name() + ": the input is too long for a WAV stream (4 GiB at most); write a file");
     const std::string header = WavHeader(subtype, info.samplerate, frames);
     mTarget.Write(header.data(), header.size());
     mDeclared = frames;

@@ -20,10 +20,7 @@ struct InfoOptions {
 };
 
 // Shortest texts that read back to the same bits, in no locale but the "C" one.
-std::string Number(double v) {
-  char buf[64];
-  return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
-}
+std::string Number(double v) { return NumberText(v); }
 std::string Number(float v) {
   char buf[64];
   return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
