@@ -147,9 +147,11 @@ OutputTarget::OutputTarget(const std::string& name) : mName(name) {
   }
   mTemporary = templ;
   mOwnFd = true;
-  // A replaced file keeps its permission bits; a new one gets what a new file gets here.
+  // A replaced file keeps its permission bits (and, where allowed, its owner, as a write
+  // in place would); a new one gets what a new file gets here.
   mode_t mode = 0;
   if (exists) {
+    (void)!::fchown(mFd, st.st_uid, st.st_gid);
     mode = st.st_mode & 07777;
   } else {
     const mode_t mask = ::umask(0);

@@ -23,6 +23,10 @@ mode_t Mode(const std::string& path) {
 TEST(OutputTarget, AFileIsReplacedWholeKeepingItsMode) {
   Scratch dir;
   WriteFile(dir / "out.txt", "old");
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown((dir / "out.txt").c_str(), 4321, 4322), 0);
+  }
   ::chmod((dir / "out.txt").c_str(), 0604);
   {
     OutputTarget t(dir / "out.txt");
@@ -35,6 +39,12 @@ TEST(OutputTarget, AFileIsReplacedWholeKeepingItsMode) {
   }
   EXPECT_EQ(ReadText(dir / "out.txt"), "new text");
   EXPECT_EQ(Mode(dir / "out.txt") & 07777, 0604u);
+  struct stat st {};
+  ::stat((dir / "out.txt").c_str(), &st);
+  if (root) {
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
+  }
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"out.txt"});
 }
 
