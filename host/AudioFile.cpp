@@ -315,6 +315,7 @@ std::string WritableTypes() {
 }
 
 int ChooseOutputFormat(const std::string& name, const std::string& type, const SampleFormat* samples, int rate) {
+  OutputTarget::CheckNotFolder(name);
   std::string key = type.empty() ? Extension(name) : Lower(type);
   // A device, a FIFO or standard output has no extension to go by: WAV, unless --type says.
   if (key.empty() && OutputTarget::IsDirect(name)) key = "wav";

@@ -89,7 +89,7 @@ bool ParseOptions(int argc, char** argv, EditorOptions& o) {
   l.push_back({"--seconds", "S", "how much of --input to render, above 0 and at most 3600 (none)",
                [&o](const std::string& v) {
                  o.seconds = ReadNumber("--seconds", v, 0.0, 3600.0);
-                 if (o.seconds <= 0.0) throw UsageError("--seconds: " + v + " is not above 0");
+                 if (o.seconds <= 0.0) throw UsageError("--seconds: " + v + " is outside the range above 0 to 3600");
                }});
   l.push_back({"--scale", "1|2", "the screen scale (1)", [&o](const std::string& v) {
                  o.scale = int(ReadWholeNumber("--scale", v, 1, 2));

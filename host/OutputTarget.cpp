@@ -115,10 +115,16 @@ bool OutputTarget::IsDirect(const std::string& name) {
   return name == "-" || (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode));
 }
 
+void OutputTarget::CheckNotFolder(const std::string& name) {
+  struct stat st;
+  if (name != "-" && ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    throw UsageError(name + " is a folder, not a file to write");
+}
+
 OutputTarget::OutputTarget(const std::string& name) : mName(name) {
+  CheckNotFolder(name);
   struct stat st;
   const bool exists = name != "-" && ::stat(name.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) throw UsageError(name + " is a folder, not a file to write");
   mDirect = IsDirect(name);
   if (mDirect) {
     if (name == "-") {

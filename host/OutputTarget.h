@@ -26,6 +26,8 @@ class OutputTarget {
 
   // True for a device, a FIFO or standard output.
   static bool IsDirect(const std::string& name);
+  // A folder is no file to write: a UsageError.
+  static void CheckNotFolder(const std::string& name);
   bool Direct() const { return mDirect; }
   const std::string& Name() const { return mName; }
   // A descriptor a library may write and seek for a file; for a direct target the write end

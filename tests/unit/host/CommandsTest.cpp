@@ -182,6 +182,7 @@ TEST_F(Commands, RefusalsComeBeforeAnyWorkWithStatusTwo) {
       {"process " + Quote(dir / "missing.wav") + " " + Quote(out), "No such file or directory"},
       {"editor " + Quote(dir / "e.jpg"), "the editor writes PNG pictures only"},
       {"editor " + Quote(dir / "e.png") + " --scale 3", "--scale: 3 is outside 1 to 2"},
+      {"process " + Quote(in) + " " + Quote(dir.Dir()), dir.Dir() + " is a folder, not a file to write"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
