@@ -48,6 +48,8 @@ std::unique_ptr<au::AudioUnit> CreateInstance() {
   return unit;
 }
 
+uint32_t PluginVersion() { return au::AudioUnit::Create()->componentVersion(); }
+
 void ApplySetupOptions(au::AudioUnit& unit, const SetupOptions& options) {
   // Everything is checked before anything is applied.
   int preset = -1;

@@ -36,6 +36,10 @@ CommandLine SetupCommandLine(const char* usage, SetupOptions& options);
 // and the recall of preset 0), on the virtual clock.
 std::unique_ptr<au::AudioUnit> CreateInstance();
 
+// The plug-in's version from its configuration record (major << 16 | minor << 8 | patch),
+// read from an instance whose queued tasks never run: no preset is recalled, no dump written.
+uint32_t PluginVersion();
+
 // Applies the options in order: preset recall through the current-preset property, state
 // restore, parameter sets through the parameter tree. Throws UsageError / IoError.
 void ApplySetupOptions(au::AudioUnit& unit, const SetupOptions& options);

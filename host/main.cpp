@@ -23,7 +23,7 @@ const char* kUsage =
 
 // The plug-in's version, from its configuration record.
 int PrintVersion() {
-  const uint32_t v = CreateInstance()->componentVersion();
+  const uint32_t v = PluginVersion();
   PrintOut("zazuzod " + std::to_string(v >> 16) + "." + std::to_string((v >> 8) & 0xFF) + "." +
            std::to_string(v & 0xFF) + "\n");
   FlushOut();
