@@ -18,6 +18,9 @@ int Resolve(const char* kind, const std::vector<std::string>& names, const std::
   return int(MatchName(kind, names, text));
 }
 
+// The one place an instance is made.
+std::unique_ptr<au::AudioUnit> NewInstance() { return au::AudioUnit::Create(); }
+
 int ResolvePreset(const au::AudioUnit& unit, const std::string& text) {
   std::vector<std::string> names;
   for (const au::Preset& p : unit.factoryPresets()) names.push_back(p.name);
@@ -43,12 +46,12 @@ CommandLine SetupCommandLine(const char* usage, SetupOptions& options) {
 }
 
 std::unique_ptr<au::AudioUnit> CreateInstance() {
-  std::unique_ptr<au::AudioUnit> unit = au::AudioUnit::Create();
+  std::unique_ptr<au::AudioUnit> unit = NewInstance();
   iplug::MainQueue::Get().RunPending();
   return unit;
 }
 
-uint32_t PluginVersion() { return au::AudioUnit::Create()->componentVersion(); }
+uint32_t PluginVersion() { return NewInstance()->componentVersion(); }
 
 void ApplySetupOptions(au::AudioUnit& unit, const SetupOptions& options) {
   // Everything is checked before anything is applied.
