@@ -28,22 +28,17 @@ enum class ControlKind {
   kLfoRate,        // the free rotary knob and, above it, the synchronised seven-position knob
 };
 
+// The rate has two controls; every other slot's follows from its parameter kind.
 constexpr ControlKind ControlKindOf(int paramIdx) {
-  switch (paramIdx) {
-    case kFreq: case kQ: case kSensitivity: case kBitDecimator: case kLfoDepth: case kEnvelope:
-    case kDryMix: case kVolume: case kLfoOffset: case kInsertSilence: case kGlitchOffset:
-      return ControlKind::kRotaryKnob;
-    case kFilterModMode: case kFilterType: case kLfoMulti: case kLfoType:
-      return ControlKind::kFader;
-    case kLfoSync: case kReverse: case kGlitchDry: case kGlitchWet: case kGlitchReverse: case kSave:
-      return ControlKind::kSwitch;
-    case kBeat: case kFilterTypeRandom:
-      return ControlKind::kSevenPosition;
-    case kLfoRate:
-      return ControlKind::kLfoRate;
-    default:
-      return ControlKind::kNone;
+  if (paramIdx == kLfoRate) return ControlKind::kLfoRate;
+  switch (KindOf(paramIdx)) {
+    case ParamKind::kContinuous: return ControlKind::kRotaryKnob;
+    case ParamKind::kThreePosition: return ControlKind::kFader;
+    case ParamKind::kSevenPosition: return ControlKind::kSevenPosition;
+    case ParamKind::kSwitch: return ControlKind::kSwitch;
+    case ParamKind::kUndefined: break;
   }
+  return ControlKind::kNone;
 }
 
 // Positions of the fixed display controls (top-left corners, points).

@@ -4,17 +4,15 @@
 #include <cstdint>
 
 #include "../ZazuzodOrived.h"
+#include "../engine/Conversions.h"
+#include "../engine/Filter.h"
 #include "../platform/igraphics/IControl.h"
 #include "IDrawRect.h"
 
 namespace {
-// Truncation toward zero; a position too large for an int32 stops at its limit instead
-// of being undefined.
-int32_t TruncateToInt32(float x) {
-  if (!(x > -2147483648.f)) return INT32_MIN;
-  if (x >= 2147483648.f) return INT32_MAX;
-  return int32_t(x);
-}
+// A display position too large for an int32 stops at its limit. The positions are finite:
+// the area is, and the bar length is tested before it divides.
+int32_t TruncateToInt32(float x) { return engine::TruncToInt32(double(x)); }
 }  // namespace
 
 void ZazuzodOrived::OnIdle() {
@@ -31,9 +29,9 @@ void ZazuzodOrived::OnIdle() {
 
   for (auto* led : filterTypeLeds) set(led, 0.0);
   const double t = double(fFilterType.load());
-  if (t < 0.33) set(filterTypeLeds[2], 1.0);
-  if (0.33 < t && t < 0.66) set(filterTypeLeds[1], 1.0);
-  if (t > 0.66) set(filterTypeLeds[0], 1.0);
+  if (t < engine::kHighPassBandPassBoundary) set(filterTypeLeds[2], 1.0);
+  if (engine::kHighPassBandPassBoundary < t && t < engine::kBandPassLowPassBoundary) set(filterTypeLeds[1], 1.0);
+  if (t > engine::kBandPassLowPassBoundary) set(filterTypeLeds[0], 1.0);
   for (auto* led : filterTypeLeds) dirty(led);
 
   if (IDrawRect* d = glitchDisplay) {

@@ -55,13 +55,9 @@ void ZazuzodOrived::LayoutEditor(IGraphics* pGraphics) {
       kGlitchDisplay, IActionFunction());
   g.AttachControl(glitchDisplay, kNoTag, "");
 
-  for (int row = 0; row < kNumParams; ++row) {
-    const ParameterProperty& p = parameterProperties[row];
-    const uint32_t i = uint32_t(p.paramIdx);
-    if (i > uint32_t(kNumParams)) continue;
-    if (i == uint32_t(kNumParams)) break;
+  for (const ParameterProperty& p : DefinedParameters()) {
     const float x = float(p.x), y = float(p.y);
-    const int slot = int(i);
+    const int slot = p.paramIdx;
     // One knob or fader, when its bitmap was found.
     auto placeKnob = [&](const IBitmap& bitmap, double gearing) {
       if (!bitmap.IsValid()) return;

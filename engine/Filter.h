@@ -93,14 +93,18 @@ ENGINE_INLINE LaneCoefficients<V> FilterCoefficients(DoubleOf<V> cutoff, V reson
 
 enum class FilterOutput { kLowPass, kBandPass, kHighPass };
 
+// Where the type's range changes output; the editor's type lights change at the same points.
+inline constexpr double kHighPassBandPassBoundary = 0.33;
+inline constexpr double kBandPassLowPassBoundary = 0.66;
+
 // The type 0 / 0.5 / 1 (or the drawn 0, 1/3, 2/3) to the output it selects. The three tests
 // are made in this order; a NaN type (matched by none) keeps low-pass.
 ENGINE_INLINE FilterOutput SelectFilterOutput(float type) noexcept {
   const double t = type;
   FilterOutput out = FilterOutput::kLowPass;
-  if (t >= 0.66) out = FilterOutput::kLowPass;
-  if (t > 0.33 && t <= 0.66) out = FilterOutput::kBandPass;
-  if (t < 0.33) out = FilterOutput::kHighPass;
+  if (t >= kBandPassLowPassBoundary) out = FilterOutput::kLowPass;
+  if (t > kHighPassBandPassBoundary && t <= kBandPassLowPassBoundary) out = FilterOutput::kBandPass;
+  if (t < kHighPassBandPassBoundary) out = FilterOutput::kHighPass;
   return out;
 }
 

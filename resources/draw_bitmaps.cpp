@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../editor/EditorBitmaps.h"
+#include "../platform/igraphics/BitmapLookup.h"
 
 namespace {
 
@@ -132,12 +133,8 @@ struct Canvas {
   }
 };
 
-std::string VariantName(const char* file, int scale) {
-  if (scale == 1) return file;
-  std::string name = file;
-  const auto dot = name.rfind('.');
-  return name.substr(0, dot) + "@" + std::to_string(scale) + "x" + name.substr(dot);
-}
+// The editor looks the variants up under these names.
+std::string VariantName(const char* file, int scale) { return iplug::igraphics::ScaledBitmapName(file, scale); }
 
 // ---- Knobs ----
 
@@ -468,9 +465,7 @@ void DrawControlLabels(cairo_t* cr) {
   static const char* const kMultiNames[3] = {"×1", "×10", "×100"};
   static const char* const kShapeNames[3] = {"SQR", "SAW", "SINE"};
 
-  for (int row = 0; row < kNumParams; ++row) {
-    const ParameterProperty& p = parameterProperties[row];
-    if (p.paramIdx == kNumParams) break;
+  for (const ParameterProperty& p : DefinedParameters()) {
     const char* label = ControlLabel(p.paramIdx);
     if (!label) continue;
     const double x = p.x, y = p.y;

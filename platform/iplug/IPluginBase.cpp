@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/Conversions.h"
+
 namespace iplug {
 
 // The record is little-endian by definition; the chunk stores the machine's order.
@@ -17,13 +19,8 @@ namespace {
 // A value no preset names: the slot keeps the parameter's current value instead.
 constexpr double kUnnamedMarker = 9.999e-8;
 
-// What a value passed as a double becomes when it is read as an int.
-int ReadAsInt(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= double(INT_MAX)) return INT_MAX;
-  if (v <= double(INT_MIN)) return INT_MIN;
-  return int(v);
-}
+// What a value passed as a double becomes when it is read as an int: truncated, saturating.
+int ReadAsInt(double v) { return engine::TruncToInt32(v); }
 }  // namespace
 
 IPluginBase::IPluginBase(const Config& config)

@@ -34,8 +34,8 @@ TEST(Publication, FiftyOneSlotsWithIdentifiersNamesRangesUnitsAndFlags) {
     const std::vector<std::string> strings = isSwitch ? std::vector<std::string>{"off", "on"} : std::vector<std::string>{};
     EXPECT_EQ(p.valueStrings, strings);
     const ParameterProperty* row = nullptr;
-    for (int r = 0; parameterProperties[r].paramIdx != kNumParams; ++r)
-      if (parameterProperties[r].paramIdx == i) row = &parameterProperties[r];
+    for (const ParameterProperty& r : DefinedParameters())
+      if (r.paramIdx == i) row = &r;
     if (!row) {
       EXPECT_EQ(p.name, "");
       EXPECT_EQ(p.minValue, 0.f);

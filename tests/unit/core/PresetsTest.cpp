@@ -20,8 +20,8 @@ std::vector<double> SlotRecord(const au::AudioUnit& unit, int slot) {
 }
 
 bool Named(int idx) {
-  for (int r = 0; parameterProperties[r].paramIdx != kNumParams; ++r)
-    if (parameterProperties[r].paramIdx == idx) return idx != kSave;
+  for (const ParameterProperty& r : DefinedParameters())
+    if (r.paramIdx == idx) return idx != kSave;
   return false;
 }
 
