@@ -2,15 +2,14 @@
 // The hook's editor reactions (indices 5, 7 and 33), carried out on the main thread in
 // hook order.
 
-#include <atomic>
 #include <cstdint>
+
+#include "../platform/iplug/HandOverQueue.h"
 
 class ZazuzodOrived;
 
 class EditorReactions {
  public:
-  EditorReactions() noexcept;
-
   // Called by the hook after the index's members are written, with the value the reaction
   // uses: the mode m for index 5, the switch value v for 7, the seven-position step n for 33.
   // On the main thread the reaction runs at once (after any handed over earlier); on any
@@ -27,15 +26,10 @@ class EditorReactions {
  private:
   // Carries one reaction out (main thread); each tests that an editor exists.
   static void Apply(ZazuzodOrived& plug, int paramIdx, float value);
-  bool Push(int paramIdx, float value) noexcept;
 
-  struct Cell {
-    std::atomic<uint32_t> seq;
+  struct Reaction {
     int paramIdx;
     float value;
   };
-  Cell mCells[kCapacity];
-  std::atomic<uint32_t> mEnqueuePos{0};
-  std::atomic<uint32_t> mDequeuePos{0};
-  std::atomic<bool> mOverflowed{false};
+  iplug::HandOverQueue<Reaction, kCapacity> mPending;
 };
