@@ -16,9 +16,12 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/zazuzod-fuzz.XXXXXX")
 status=0
 for name in state render; do
   mkdir -p "$work/$name/corpus"
+  # Deep or repetitive binary state files take more than the default length to build.
+  extra=()
+  if [ "$name" = state ]; then extra=(-max_len=1048576); fi
   echo "fuzz_$name: ${seconds}s in $work/$name" >&2
   if ! (cd "$work/$name" && "$build/fuzz_$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
-        -print_final_stats=1 -artifact_prefix="$work/$name/" corpus "$root/fuzz/corpus/$name" \
+        -print_final_stats=1 "${extra[@]}" -artifact_prefix="$work/$name/" corpus "$root/fuzz/corpus/$name" \
         >"$work/$name/log" 2>&1); then
     echo "fuzz_$name FAILED; its log and the crashing input are in $work/$name:" >&2
     tail -n 40 "$work/$name/log" >&2
