@@ -85,34 +85,30 @@ enum class Align { kLeft, kCenter, kRight };
 constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";  // fonts-dejavu-extra
 constexpr const char* kFontFiles[2] = {"DejaVuSansCondensed.ttf", "DejaVuSansCondensed-Bold.ttf"};
 
+// Lives as long as the process: cairo's font caches may hold the faces until exit.
 struct Fonts {
   FT_Library library = nullptr;
-  FT_Face faces[2] = {nullptr, nullptr};
   cairo_font_face_t* cairoFaces[2] = {nullptr, nullptr};
   cairo_font_options_t* options = cairo_font_options_create();
   bool Load() {
     if (FT_Init_FreeType(&library) != 0) return false;
     for (int i = 0; i < 2; ++i) {
       const std::string path = std::string(kFontDir) + kFontFiles[i];
-      if (FT_New_Face(library, path.c_str(), 0, &faces[i]) != 0) {
+      FT_Face face = nullptr;
+      if (FT_New_Face(library, path.c_str(), 0, &face) != 0) {
         std::fprintf(stderr, "draw_bitmaps: cannot read the font %s (package fonts-dejavu-extra)\n", path.c_str());
         return false;
       }
-      cairoFaces[i] = cairo_ft_font_face_create_for_ft_face(faces[i], 0);
+      // cairo releases the FreeType face with its own last reference.
+      static const cairo_user_data_key_t kFaceKey{};
+      cairoFaces[i] = cairo_ft_font_face_create_for_ft_face(face, 0);
+      cairo_font_face_set_user_data(cairoFaces[i], &kFaceKey, face, [](void* f) { FT_Done_Face(FT_Face(f)); });
     }
     // Heights snapped to whole pixels keep small capitals crisp; advances come from the font.
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     return true;
-  }
-  ~Fonts() {
-    for (int i = 0; i < 2; ++i) {
-      if (cairoFaces[i]) cairo_font_face_destroy(cairoFaces[i]);
-      if (faces[i]) FT_Done_Face(faces[i]);
-    }
-    if (library) FT_Done_FreeType(library);
-    cairo_font_options_destroy(options);
   }
 };
 Fonts gFonts;
@@ -701,9 +697,9 @@ bool WriteBackground(const std::string& dir, int scale) {
   const Rgb modAccent = Hex(0x6fd3ff), lfoAccent = Hex(0xb18cff), envAccent = Hex(0x7ee08a),
             filterAccent = Hex(0x4fd6c6), glitchAccent = Hex(0xff9f43), outAccent = Hex(0xf4d35e);
   const Panel panels[] = {
-      {100, 30, 105, 110, "MOD", modAccent},          {235, 30, 325, 110, "LFO", lfoAccent},
-      {235, 146, 175, 102, "ENVELOPE", envAccent},    {140, 254, 420, 100, "FILTER", filterAccent},
-      {185, 360, 375, 92, "GLITCH", glitchAccent},    {315, 458, 170, 90, "OUTPUT", outAccent},
+      {100, 30, 105, 110, "MOD", modAccent},          {235, 30, 331, 110, "LFO", lfoAccent},
+      {235, 146, 175, 102, "ENVELOPE", envAccent},    {140, 254, 426, 100, "FILTER", filterAccent},
+      {185, 360, 381, 92, "GLITCH", glitchAccent},    {315, 458, 170, 90, "OUTPUT", outAccent},
   };
   for (const Panel& p : panels) DrawPanel(cr, p);
 
