@@ -1,15 +1,20 @@
 // Draws the editor's eight bitmaps and their scale variants with cairo:
 //   zazuzod_draw_bitmaps OUTPUT_DIR
-// The control labels on the background are placed from the parameter table. The committed
+// The control labels on the background are placed from the parameter table, and no label may
+// touch another or a control (the program fails, naming them). The committed
 // PNGs are what the build uses; run this (target "bitmaps") after changing the look.
 
+#include <cairo-ft.h>
 #include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../editor/EditorBitmaps.h"
@@ -76,39 +81,99 @@ void FillCircle(cairo_t* cr, cairo_pattern_t* p, double cx, double cy, double r)
 
 enum class Align { kLeft, kCenter, kRight };
 
-void Text(cairo_t* cr, const char* s, double x, double y, double size, Rgb c, Align align = Align::kCenter,
-          bool bold = false, double tracking = 0.0, double alpha = 1.0) {
-  cairo_select_font_face(cr, "DejaVu Sans Condensed", CAIRO_FONT_SLANT_NORMAL,
-                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+// The labels' fonts, read from the files of a named package so that every machine draws the
+// same pixels; fontconfig's own settings are left out for the same reason.
+constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";  // fonts-dejavu-extra
+constexpr const char* kFontFiles[2] = {"DejaVuSansCondensed.ttf", "DejaVuSansCondensed-Bold.ttf"};
+
+// Lives as long as the process: cairo's font caches may hold the faces until exit.
+struct Fonts {
+  FT_Library library = nullptr;
+  cairo_font_face_t* cairoFaces[2] = {nullptr, nullptr};
+  cairo_font_options_t* options = cairo_font_options_create();
+  bool Load() {
+    if (FT_Init_FreeType(&library) != 0) return false;
+    for (int i = 0; i < 2; ++i) {
+      const std::string path = std::string(kFontDir) + kFontFiles[i];
+      FT_Face face = nullptr;
+      if (FT_New_Face(library, path.c_str(), 0, &face) != 0) {
+        std::fprintf(stderr, "draw_bitmaps: cannot read the font %s (package fonts-dejavu-extra)\n", path.c_str());
+        return false;
+      }
+      // cairo releases the FreeType face with its own last reference.
+      static const cairo_user_data_key_t kFaceKey{};
+      cairoFaces[i] = cairo_ft_font_face_create_for_ft_face(face, 0);
+      cairo_font_face_set_user_data(cairoFaces[i], &kFaceKey, face, [](void* f) { FT_Done_Face(FT_Face(f)); });
+    }
+    // Heights snapped to whole pixels keep small capitals crisp; advances come from the font.
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    return true;
+  }
+};
+Fonts gFonts;
+
+// Text sizes, in points: capitals of 7.3 and 7.7 pixels at scale 1, which the hinting draws
+// 8 pixels high.
+constexpr double kSmallText = 10.0;  // position names, captions
+constexpr double kLabelText = 10.5;  // control labels
+
+// Box in editor points.
+struct Box {
+  double x0, y0, x1, y1;
+  bool Overlaps(const Box& o, double gap = 0) const {
+    return x0 < o.x1 + gap && o.x0 < x1 + gap && y0 < o.y1 + gap && o.y0 < y1 + gap;
+  }
+};
+
+// The ink boxes of the background's texts, for the overlap check; null while drawing others.
+struct PlacedText {
+  std::string text;
+  Box box;
+};
+std::vector<PlacedText>* gPlacedTexts = nullptr;
+
+void SetFont(cairo_t* cr, double size, bool bold) {
+  cairo_set_font_face(cr, gFonts.cairoFaces[bold ? 1 : 0]);
   cairo_set_font_size(cr, size);
-  double width = 0;
-  const size_t n = std::strlen(s);
-  std::vector<double> advances;
-  for (size_t i = 0; i < n;) {
-    // One UTF-8 character at a time, so that tracking works on letters.
-    size_t len = 1;
-    const unsigned char b = (unsigned char)s[i];
-    if (b >= 0xf0) len = 4; else if (b >= 0xe0) len = 3; else if (b >= 0xc0) len = 2;
-    std::string ch(s + i, len);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, ch.c_str(), &e);
-    advances.push_back(e.x_advance);
-    width += e.x_advance + (i + len < n ? tracking : 0.0);
-    i += len;
-  }
-  double px = align == Align::kLeft ? x : align == Align::kCenter ? x - width / 2 : x - width;
-  SetRgb(cr, c, alpha);
-  size_t k = 0;
-  for (size_t i = 0; i < n; ++k) {
-    size_t len = 1;
-    const unsigned char b = (unsigned char)s[i];
-    if (b >= 0xf0) len = 4; else if (b >= 0xe0) len = 3; else if (b >= 0xc0) len = 2;
-    std::string ch(s + i, len);
-    cairo_move_to(cr, px, y);
-    cairo_show_text(cr, ch.c_str());
-    px += advances[k] + tracking;
-    i += len;
-  }
+  cairo_set_font_options(cr, gFonts.options);
+}
+
+// One run of text at baseline y, spaced by the font's advances; its ink box is recorded in
+// editor points. Returns where the run ends.
+double Text(cairo_t* cr, const char* s, double x, double y, double size, Rgb c, Align align = Align::kCenter,
+            bool bold = true) {
+  SetFont(cr, size, bold);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, s, &e);
+  const double px = align == Align::kLeft ? x : align == Align::kCenter ? x - e.x_advance / 2 : x - e.x_advance;
+  SetRgb(cr, c);
+  cairo_move_to(cr, px, y);
+  cairo_show_text(cr, s);
+  const double end = px + e.x_advance;
+  if (!gPlacedTexts) return end;
+  // The corners through the current matrix (the side plates are rotated), less the canvas scale.
+  double sx = 1, sy = 0;
+  cairo_user_to_device_distance(cr, &sx, &sy);
+  const double scale = std::hypot(sx, sy);
+  Box b{1e9, 1e9, -1e9, -1e9};
+  for (double cx : {px + e.x_bearing, px + e.x_bearing + e.width})
+    for (double cy : {y + e.y_bearing, y + e.y_bearing + e.height}) {
+      double dx = cx, dy = cy;
+      cairo_user_to_device(cr, &dx, &dy);
+      b = {std::min(b.x0, dx / scale), std::min(b.y0, dy / scale), std::max(b.x1, dx / scale), std::max(b.y1, dy / scale)};
+    }
+  gPlacedTexts->push_back({s, b});
+  return end;
+}
+
+// Width and height of a text's ink.
+std::pair<double, double> InkSize(cairo_t* cr, const char* s, double size) {
+  SetFont(cr, size, true);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, s, &e);
+  return {e.width, e.height};
 }
 
 // A surface for one bitmap at a scale: w x (h * frames) points.
@@ -352,19 +417,21 @@ bool WriteGlitchScreen(const std::string& dir, int scale) {
       cairo_line_to(cr, x + 1.2, y);
       cairo_stroke(cr);
     }
-  Text(cr, "GLITCH", sx + sw / 2, kScreenH - 2.6, 5.5, kTextDim, Align::kCenter, true, 1.2);
   return c.Save(dir + "/" + VariantName(kGlitchScreenBitmap.fileName, scale));
 }
 
 // ---- Fractions label: the synchronised rate's scale, under the LFO-rate knob ----
 
+// The scale's ends beside the knob's lowest ticks, the unit below.
+void DrawFractions(cairo_t* cr) {
+  Text(cr, "0", 3, 33, kSmallText, kTextDim);
+  Text(cr, "4", kFractionsW - 3, 33, kSmallText, kTextDim);
+  Text(cr, "/ BEAT", kFractionsW / 2.0, kFractionsH - 1, kSmallText, kTextDim);
+}
+
 bool WriteFractions(const std::string& dir, int scale) {
   Canvas c(kFractionsW, kFractionsH, scale);
-  cairo_t* cr = c.cr;
-  const double cx = kFractionsW / 2.0, cy = kKnobSize / 2.0;
-  Text(cr, "0", cx - 12.5, cy + 19.5, 6, kTextDim, Align::kCenter, true);
-  Text(cr, "4", cx + 12.5, cy + 19.5, 6, kTextDim, Align::kCenter, true);
-  Text(cr, "CYC / BEAT", cx, kFractionsH - 2.5, 5.2, kTextDim, Align::kCenter, true, 0.3);
+  DrawFractions(c.cr);
   return c.Save(dir + "/" + VariantName(kFractionsBitmap.fileName, scale));
 }
 
@@ -394,7 +461,7 @@ void DrawPanel(cairo_t* cr, const Panel& p) {
   SetRgb(cr, p.accent);
   RoundedRect(cr, p.x + 8, p.y + 5, 3, 8, 1.2);
   cairo_fill(cr);
-  Text(cr, p.title, p.x + 15, p.y + 12.5, 8, p.accent, Align::kLeft, true, 1.3);
+  Text(cr, p.title, p.x + 15, p.y + 13, 11, p.accent, Align::kLeft);
 }
 
 void DrawKnobTicks(cairo_t* cr, double cx, double cy, int ticks) {
@@ -410,19 +477,22 @@ void DrawKnobTicks(cairo_t* cr, double cx, double cy, int ticks) {
   }
 }
 
-// Position names around a seven-position knob.
+// Position names around a seven-position knob: each name's box keeps the same gap from the
+// knob's centre whatever its width, so long and short names sit on one ring.
 void DrawSevenPositions(cairo_t* cr, double cx, double cy, const char* const names[7]) {
+  constexpr double kGap = 17.5;
   for (int i = 0; i < 7; ++i) {
-    const double a = KnobAngle(i / 6.0);
-    const double r = 22.0;
-    Text(cr, names[i], cx + std::cos(a) * r, cy + std::sin(a) * r + 2.2, 5.8, kTextDim, Align::kCenter, true);
+    const double a = KnobAngle(i / 6.0), ca = std::cos(a), sa = std::sin(a);
+    const auto [w, h] = InkSize(cr, names[i], kSmallText);
+    const double r = kGap + std::abs(ca) * w / 2 + std::abs(sa) * h / 2;
+    Text(cr, names[i], cx + ca * r, cy + sa * r + h / 2, kSmallText, kTextDim);
   }
 }
 
 // Position names beside a fader, bottom (value 0) to top.
 void DrawFaderPositions(cairo_t* cr, double x, double y, const char* const names[3]) {
   for (int i = 0; i < 3; ++i)
-    Text(cr, names[i], x + kFaderW + 3, y + kFaderCapY[i] + 2.2, 6, kTextDim, Align::kLeft, true, 0.3);
+    Text(cr, names[i], x + kFaderW + 2, y + kFaderCapY[i] + 3.5, kSmallText, kTextDim, Align::kLeft);
 }
 
 // The label of each defined parameter's control, by slot; where it goes follows the kind.
@@ -456,7 +526,9 @@ const char* ControlLabel(int slot) {
 }
 
 // Switches whose label sits to the right rather than below.
-bool LabelBeside(int slot) { return slot == kGlitchDry || slot == kGlitchWet || slot == kGlitchReverse; }
+bool LabelBeside(int slot) {
+  return slot == kGlitchDry || slot == kGlitchWet || slot == kGlitchReverse || slot == kLfoSync;
+}
 
 void DrawControlLabels(cairo_t* cr) {
   static const char* const kBeatNames[7] = {"1", "2", "4", "8", "16", "32", "64"};
@@ -472,29 +544,29 @@ void DrawControlLabels(cairo_t* cr) {
     switch (ControlKindOf(p.paramIdx)) {
       case ControlKind::kRotaryKnob:
         DrawKnobTicks(cr, x + kKnobSize / 2.0, y + kKnobSize / 2.0, 11);
-        Text(cr, label, x + kKnobSize / 2.0, y + kKnobSize + 11, 6.8, kText, Align::kCenter, true, 0.5);
+        Text(cr, label, x + kKnobSize / 2.0, y + kKnobSize + 11, kLabelText, kText);
         break;
       case ControlKind::kLfoRate:
         DrawKnobTicks(cr, x + kKnobSize / 2.0, y + kKnobSize / 2.0, 7);
         // Below the fractions picture that lies under the knob.
-        Text(cr, label, x + kKnobSize / 2.0, kFractionsPos.y + kFractionsH + 9, 6.8, kText, Align::kCenter, true, 0.5);
+        Text(cr, label, x + kKnobSize / 2.0, kFractionsPos.y + kFractionsH + 11, kLabelText, kText);
         break;
       case ControlKind::kSevenPosition:
         DrawSevenPositions(cr, x + kKnobSize / 2.0, y + kKnobSize / 2.0,
                            p.paramIdx == kBeat ? kBeatNames : kRandomNames);
-        Text(cr, label, x + kKnobSize / 2.0, y + kKnobSize + 17, 6.8, kText, Align::kCenter, true, 0.5);
+        Text(cr, label, x + kKnobSize / 2.0, y + kKnobSize + 21, kLabelText, kText);
         break;
       case ControlKind::kFader:
         if (p.paramIdx == kFilterModMode) DrawFaderPositions(cr, x, y, kModNames);
         if (p.paramIdx == kLfoMulti) DrawFaderPositions(cr, x, y, kMultiNames);
         if (p.paramIdx == kLfoType) DrawFaderPositions(cr, x, y, kShapeNames);
-        Text(cr, label, x + kFaderW / 2.0, y + kFaderH + 9, 6.8, kText, Align::kCenter, true, 0.5);
+        Text(cr, label, x + kFaderW / 2.0, y + kFaderH + 9, kLabelText, kText);
         break;
       case ControlKind::kSwitch:
         if (LabelBeside(p.paramIdx))
-          Text(cr, label, x + kSwitchSize + 5, y + kSwitchSize / 2.0 + 2.5, 6.8, kText, Align::kLeft, true, 0.5);
+          Text(cr, label, x + kSwitchSize + 5, y + kSwitchSize / 2.0 + 2.5, kLabelText, kText, Align::kLeft);
         else
-          Text(cr, label, x + kSwitchSize / 2.0, y + kSwitchSize + 9, 6.8, kText, Align::kCenter, true, 0.5);
+          Text(cr, label, x + kSwitchSize / 2.0, y + kSwitchSize + 9, kLabelText, kText);
         break;
       case ControlKind::kNone:
         break;
@@ -504,7 +576,67 @@ void DrawControlLabels(cairo_t* cr) {
   const EditorPoint leds[3] = {kLowPassLedPos, kBandPassLedPos, kHighPassLedPos};
   const char* const ledNames[3] = {"LP", "BP", "HP"};
   for (int i = 0; i < 3; ++i)
-    Text(cr, ledNames[i], leds[i].x + kLedSize + 3, leds[i].y + kLedSize / 2.0 + 2.2, 6, kTextDim, Align::kLeft, true);
+    Text(cr, ledNames[i], leds[i].x + kLedSize + 3, leds[i].y + kLedSize / 2.0 + 3.5, kSmallText, kTextDim, Align::kLeft);
+  // The silence light shows the slice that "Insert Silence" mutes; its name sits to its left,
+  // clear of the knobs below.
+  Text(cr, "MUTE", kSilenceLedPos.x - 3, kSilenceLedPos.y + kLedSize / 2.0 + 3.5, kSmallText, kTextDim, Align::kRight);
+}
+
+// What the controls cover, in editor points: a knob's round body as three boxes inside its
+// circle, its ticks one by one (names may sit between them), a fader's slot and cap travel.
+std::vector<PlacedText> ControlShapes() {
+  std::vector<PlacedText> shapes;
+  auto add = [&](const char* name, double x, double y, double w, double h) {
+    shapes.push_back({name, {x, y, x + w, y + h}});
+  };
+  auto knob = [&](const char* name, double x, double y, int ticks) {
+    const double cx = x + kKnobSize / 2.0, cy = y + kKnobSize / 2.0;
+    constexpr double kR = 14.2;  // the value arc with its line width
+    for (double a : {M_PI / 8, M_PI / 4, 3 * M_PI / 8})
+      add(name, cx - kR * std::cos(a), cy - kR * std::sin(a), 2 * kR * std::cos(a), 2 * kR * std::sin(a));
+    for (int i = 0; i < ticks; ++i) {
+      const double a = KnobAngle(double(i) / (ticks - 1));
+      const double x0 = cx + std::cos(a) * 16.3, y0 = cy + std::sin(a) * 16.3;
+      const double x1 = cx + std::cos(a) * 18.6, y1 = cy + std::sin(a) * 18.6;
+      add(name, std::min(x0, x1) - 0.6, std::min(y0, y1) - 0.6, std::abs(x1 - x0) + 1.2, std::abs(y1 - y0) + 1.2);
+    }
+  };
+  for (int row = 0; row < kNumParams; ++row) {
+    const ParameterProperty& p = parameterProperties[row];
+    if (p.paramIdx == kNumParams) break;
+    if (p.paramIdx == kSave) continue;  // hidden
+    switch (ControlKindOf(p.paramIdx)) {
+      case ControlKind::kRotaryKnob: knob(p.name, p.x, p.y, 11); break;
+      case ControlKind::kLfoRate: knob(p.name, p.x, p.y, 7); break;
+      case ControlKind::kSevenPosition: knob(p.name, p.x, p.y, 0); break;
+      case ControlKind::kFader: add(p.name, p.x, p.y + 8, kFaderW, kFaderH - 16); break;
+      case ControlKind::kSwitch: add(p.name, p.x, p.y, kSwitchSize, kSwitchSize); break;
+      case ControlKind::kNone: break;
+    }
+  }
+  for (EditorPoint led : {kLowPassLedPos, kBandPassLedPos, kHighPassLedPos, kSilenceLedPos})
+    add("light", led.x, led.y, kLedSize, kLedSize);
+  add("glitch screen", kGlitchScreenPos.x, kGlitchScreenPos.y, kScreenW, kScreenH);
+  return shapes;
+}
+
+// Names every text that touches another text or a control; true when there is none.
+bool TextsAreClear(const std::vector<PlacedText>& texts) {
+  bool clear = true;
+  const std::vector<PlacedText> shapes = ControlShapes();
+  for (size_t i = 0; i < texts.size(); ++i) {
+    for (size_t j = i + 1; j < texts.size(); ++j)
+      if (texts[i].box.Overlaps(texts[j].box, 1.0)) {  // closer than a point, two texts read as one
+        std::fprintf(stderr, "draw_bitmaps: \"%s\" overlaps \"%s\"\n", texts[i].text.c_str(), texts[j].text.c_str());
+        clear = false;
+      }
+    for (const PlacedText& s : shapes)
+      if (texts[i].box.Overlaps(s.box)) {
+        std::fprintf(stderr, "draw_bitmaps: \"%s\" overlaps the control %s\n", texts[i].text.c_str(), s.text.c_str());
+        clear = false;
+      }
+  }
+  return clear;
 }
 
 void DrawScrew(cairo_t* cr, double x, double y) {
@@ -518,6 +650,8 @@ void DrawScrew(cairo_t* cr, double x, double y) {
 
 bool WriteBackground(const std::string& dir, int scale) {
   Canvas c(kEditorWidth, kEditorHeight, scale);
+  std::vector<PlacedText> texts;
+  gPlacedTexts = &texts;
   cairo_t* cr = c.cr;
   const double W = kEditorWidth, H = kEditorHeight;
 
@@ -550,17 +684,17 @@ bool WriteBackground(const std::string& dir, int scale) {
   SetRgb(cr, Hex(0x050506));
   cairo_rectangle(cr, 0, 24, W, 1);
   cairo_fill(cr);
-  Text(cr, "ZAZUZOD", 16, 17, 13, Hex(0xeef0f3), Align::kLeft, true, 2.0);
-  Text(cr, "ORIVED", 94, 17, 13, kKnobAccent, Align::kLeft, false, 2.0);
-  Text(cr, "RESONANT FILTER  ·  LFO  ·  TEMPO GLITCH", 332, 16, 6.8, kTextDim, Align::kCenter, true, 1.4);
-  Text(cr, "VEXLA", W - 16, 17, 11, Hex(0xeef0f3), Align::kRight, true, 3.0);
+  const double nameEnd = Text(cr, "ZAZUZOD", 16, 17, 14, Hex(0xeef0f3), Align::kLeft);
+  Text(cr, "ORIVED", nameEnd + 4, 17, 14, kKnobAccent, Align::kLeft, false);
+  Text(cr, "RESONANT FILTER  ·  LFO  ·  TEMPO GLITCH", 332, 16.5, kSmallText, kTextDim);
+  Text(cr, "VEXLA", W - 16, 17, 13, Hex(0xeef0f3), Align::kRight);
 
   const Rgb modAccent = Hex(0x6fd3ff), lfoAccent = Hex(0xb18cff), envAccent = Hex(0x7ee08a),
             filterAccent = Hex(0x4fd6c6), glitchAccent = Hex(0xff9f43), outAccent = Hex(0xf4d35e);
   const Panel panels[] = {
-      {100, 30, 105, 110, "MOD", modAccent},          {235, 30, 325, 110, "LFO", lfoAccent},
-      {235, 146, 175, 102, "ENVELOPE", envAccent},    {140, 254, 420, 100, "FILTER", filterAccent},
-      {185, 360, 375, 92, "GLITCH", glitchAccent},    {315, 458, 170, 90, "OUTPUT", outAccent},
+      {100, 30, 105, 110, "MOD", modAccent},          {235, 30, 331, 110, "LFO", lfoAccent},
+      {235, 146, 175, 102, "ENVELOPE", envAccent},    {140, 254, 426, 100, "FILTER", filterAccent},
+      {185, 360, 381, 92, "GLITCH", glitchAccent},    {315, 458, 170, 90, "OUTPUT", outAccent},
   };
   for (const Panel& p : panels) DrawPanel(cr, p);
 
@@ -583,14 +717,14 @@ bool WriteBackground(const std::string& dir, int scale) {
     }
   }
   cairo_save(cr);
-  cairo_translate(cr, 16, 299);
+  cairo_translate(cr, 14.5, 299);
   cairo_rotate(cr, -M_PI / 2);
-  Text(cr, "ZAZUZOD ORIVED", 0, 0, 6.5, kTextDim, Align::kCenter, true, 2.2);
+  Text(cr, "ZAZUZOD ORIVED", 0, 0, kSmallText, kTextDim);
   cairo_restore(cr);
   cairo_save(cr);
-  cairo_translate(cr, 648, 299);
+  cairo_translate(cr, 649.5, 299);
   cairo_rotate(cr, M_PI / 2);
-  Text(cr, "VEXLA  AUDIO", 0, 0, 6.5, kTextDim, Align::kCenter, true, 2.2);
+  Text(cr, "VEXLA AUDIO", 0, 0, kSmallText, kTextDim);
   cairo_restore(cr);
 
   // Brand plate beside the output.
@@ -603,19 +737,26 @@ bool WriteBackground(const std::string& dir, int scale) {
   cairo_pattern_destroy(plate);
   SetRgb(cr, Hex(0x050506));
   cairo_stroke(cr);
-  Text(cr, "ZAZUZOD", 570, 494, 15, Hex(0xeef0f3), Align::kCenter, true, 2.4);
-  Text(cr, "ORIVED", 570, 512, 11, kKnobAccent, Align::kCenter, false, 4.0);
-  Text(cr, "VEXLA  ·  1.0", 570, 530, 6, kTextDim, Align::kCenter, true, 1.5);
+  Text(cr, "ZAZUZOD", 570, 494, 18, Hex(0xeef0f3));
+  Text(cr, "ORIVED", 570, 512, 13, kKnobAccent, Align::kCenter, false);
+  Text(cr, "VEXLA  ·  1.0", 570, 530, kSmallText, kTextDim);
 
   // Caption under the glitch screen.
-  Text(cr, "SLICE MONITOR", kGlitchScreenPos.x + kScreenW / 2.0, kGlitchScreenPos.y + kScreenH + 11, 6.5, kTextDim,
-       Align::kCenter, true, 1.6);
+  Text(cr, "SLICE MONITOR", kGlitchScreenPos.x + kScreenW / 2.0, kGlitchScreenPos.y + kScreenH + 11, kSmallText,
+       kTextDim);
 
   DrawControlLabels(cr);
+  // The fractions picture's texts take part in the overlap check where the editor shows them.
+  cairo_push_group(cr);
+  cairo_translate(cr, kFractionsPos.x, kFractionsPos.y);
+  DrawFractions(cr);
+  cairo_pattern_destroy(cairo_pop_group(cr));
 
   for (double x : {8.0, W - 8.0})
     for (double y : {33.0, H - 8.0}) DrawScrew(cr, x, y);
 
+  gPlacedTexts = nullptr;
+  if (!TextsAreClear(texts)) return false;
   return c.Save(dir + "/" + VariantName(kBackgroundBitmap.fileName, scale));
 }
 
@@ -627,6 +768,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
+  if (!gFonts.Load()) return 1;
   bool ok = true;
   for (int scale : {1, 2}) {
     ok = WriteBackground(dir, scale) && ok;
