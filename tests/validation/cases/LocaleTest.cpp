@@ -20,6 +20,8 @@
 
 namespace {
 
+using namespace testsupport;
+
 constexpr const char* kComma = "de_DE.UTF-8";
 
 bool CommaLocaleAvailable() {
@@ -71,8 +73,8 @@ class CommaLocale : public ::testing::Test {
 
 TEST_F(CommaLocale, ValueTexts) {
   REQUIRE_COMMA_LOCALE();
-  auto unit = val::NewUnit();
-  val::Recall(*unit, 13);
+  auto unit = NewUnit();
+  Recall(*unit, 13);
   UseLocale("C");
   std::vector<std::string> c = ValueTexts(*unit);
   UseLocale(kComma);
@@ -95,14 +97,14 @@ TEST_F(CommaLocale, DumpFile) {
   fs::create_directories(dir);
   fs::current_path(dir);
   {
-    auto unit = val::NewUnit();
-    val::Recall(*unit, 27);
-    val::Param(*unit, kFreq).setValue(0.4f);  // fractions in the dump
+    auto unit = NewUnit();
+    Recall(*unit, 27);
+    Param(*unit, kFreq).setValue(0.4f);  // fractions in the dump
     UseLocale("C");
-    val::Param(*unit, kSave).setValue(1.f);
+    Param(*unit, kSave).setValue(1.f);
     std::string c = ReadFile("d:\\Vexlaoutput.txt");
     UseLocale(kComma);
-    val::Param(*unit, kSave).setValue(0.f);
+    Param(*unit, kSave).setValue(0.f);
     std::string comma = ReadFile("d:\\Vexlaoutput.txt");
     EXPECT_NE(c.find("ap -> filter_amount =0.4;\n"), std::string::npos) << c;
     EXPECT_EQ(comma, c);
