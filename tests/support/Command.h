@@ -11,10 +11,12 @@
 namespace testsupport {
 
 struct CommandOptions {
-  std::string input;                // its standard input, then end of file
-  std::filesystem::path workDir;    // empty: this process's working directory
   // Changes to this process's environment: a value sets the variable, nullopt removes it.
-  std::vector<std::pair<std::string, std::optional<std::string>>> env;
+  using Env = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+  std::string input;              // its standard input, then end of file
+  std::filesystem::path workDir;  // empty: this process's working directory
+  Env env;
 };
 
 struct CommandResult {

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "Sha256.h"
 #include "engine/Parameters.h"
+#include "support/Bits.h"
 
 namespace testsupport {
 
@@ -76,16 +78,8 @@ namespace {
 
 // A NaN that the plug-in never makes: outputs are pre-filled with it.
 constexpr uint32_t kSentinelBits = 0x7fc5a5a5u;
-float Sentinel() {
-  float f;
-  std::memcpy(&f, &kSentinelBits, 4);
-  return f;
-}
-bool IsSentinel(float f) {
-  uint32_t b;
-  std::memcpy(&b, &f, 4);
-  return b == kSentinelBits;
-}
+float Sentinel() { return std::bit_cast<float>(kSentinelBits); }
+bool IsSentinel(float f) { return Bits(f) == kSentinelBits; }
 constexpr uint32_t kGuardFrames = 64;
 
 }  // namespace

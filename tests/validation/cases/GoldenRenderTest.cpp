@@ -11,10 +11,11 @@
 #include <cstdlib>
 
 #include <sndfile.h>
-#include <unistd.h>
 
 #include "Host.h"
 #include "engine/Parameters.h"
+#include "support/Command.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -110,21 +111,24 @@ Stereo ReadWav(const std::string& path) {
 }
 
 TEST(GoldenRender, TheCommandLineHostRendersTheSameBits) {
-  const std::string in = "golden-in-" + std::to_string(::getpid()) + ".wav";
-  const std::string out = "golden-out-" + std::to_string(::getpid()) + ".wav";
+  ScratchDir dir;
+  const std::string in = dir / "in.wav", out = dir / "out.wav";
   for (const Golden& g : kGoldens) {
     SCOPED_TRACE("preset " + std::to_string(g.preset) + " at " + std::to_string(g.rate) + " Hz");
     ASSERT_TRUE(WriteFloatWav(in, TestSignal(size_t(g.rate * 1.5), g.rate), int(g.rate)));
-    char cmd[1024];
-    std::snprintf(cmd, sizeof cmd,
-                  "%s process %s %s --quiet --format float --preset %d --tempo %.17g --meter %d/%d --block %u %s%.0f",
-                  ZAZUZOD_BIN, in.c_str(), out.c_str(), g.preset, g.tempo, g.numerator, g.denominator, g.block,
-                  std::isnan(g.start) ? "--no-transport --start " : "--start ", std::isnan(g.start) ? 0.0 : g.start);
-    ASSERT_EQ(std::system(cmd), 0) << cmd;
-    EXPECT_EQ(OutputHash(ReadWav(out)), g.sha256) << cmd;
+    char tempo[32], start[32];
+    std::snprintf(tempo, sizeof tempo, "%.17g", g.tempo);
+    std::snprintf(start, sizeof start, "%.0f", std::isnan(g.start) ? 0.0 : g.start);
+    std::vector<std::string> args = {"process", in, out, "--quiet", "--format", "float",
+                                     "--preset", std::to_string(g.preset), "--tempo", tempo,
+                                     "--meter", std::to_string(g.numerator) + "/" + std::to_string(g.denominator),
+                                     "--block", std::to_string(g.block)};
+    if (std::isnan(g.start)) args.push_back("--no-transport");
+    args.insert(args.end(), {"--start", start});
+    const CommandResult r = RunZazuzod(args);
+    ASSERT_EQ(r.status, 0) << CommandLine(args) << "\n" << r.out << r.err;
+    EXPECT_EQ(OutputHash(ReadWav(out)), g.sha256) << CommandLine(args);
   }
-  std::remove(in.c_str());
-  std::remove(out.c_str());
 }
 
 }  // namespace
