@@ -21,6 +21,7 @@
 #include "engine/Parameters.h"
 #include "platform/au/ViewController.h"
 #include "platform/iplug/MainQueue.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ float AnyValue(std::mt19937& rng) { return std::uniform_real_distribution<float>
 TEST(Stress, RenderAutomationTreeWritesRecallsIdleTicksAndStateAtOnce) {
   const uint32_t seed = Seed(1234);
   SCOPED_TRACE(SeedTrace(seed));
+  ScratchWorkDir dir;  // the dump file it reads at the end is its own
   auto unit = NewUnit();
   Allocate(*unit, 48000, 512);
   const au::StateDictionary firstState = unit->fullState();
@@ -133,7 +135,7 @@ TEST(Stress, RenderAutomationTreeWritesRecallsIdleTicksAndStateAtOnce) {
     float v = p->value();
     EXPECT_TRUE(v >= p->minValue && v <= p->maxValue) << p->address << ": " << v;
   }
-  std::ifstream dump("d:\\Vexlaoutput.txt");
+  std::ifstream dump(kDumpName);
   std::string line;
   int lines = 0;
   while (std::getline(dump, line)) {

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the core tests: the shared ones (instances, bit patterns, scratch folders)
-// and a state record made from plain values.
+// Helpers of the core tests: the shared ones (instances, bit patterns, scratch folders),
+// and state records made from plain values and read back from preset chunks.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -29,6 +29,13 @@ inline std::vector<uint8_t> Record(const std::vector<double>& values) {
   std::vector<uint8_t> bytes(values.size() * 8);
   std::memcpy(bytes.data(), values.data(), bytes.size());
   return bytes;
+}
+
+// The doubles a preset's chunk holds, in slot order.
+inline std::vector<double> ChunkValues(const iplug::IByteChunk& chunk) {
+  std::vector<double> values(size_t(chunk.Size()) / 8);
+  std::memcpy(values.data(), chunk.GetData(), values.size() * 8);
+  return values;
 }
 
 }  // namespace testsupport

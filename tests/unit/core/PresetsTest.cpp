@@ -13,10 +13,7 @@ const char* const kNames[36] = {
     "Lost", "MiniMaximize", "Orient", "Drops", "Reso", "Session", "A la Chorus", "A la Echo", "N-oying", "Whistle"};
 
 std::vector<double> SlotRecord(const au::AudioUnit& unit, int slot) {
-  const iplug::IByteChunk& chunk = unit.plug().GetPreset(slot)->mChunk;
-  std::vector<double> v(size_t(chunk.Size()) / 8);
-  std::memcpy(v.data(), chunk.GetData(), v.size() * 8);
-  return v;
+  return ChunkValues(unit.plug().GetPreset(slot)->mChunk);
 }
 
 bool Named(int idx) {

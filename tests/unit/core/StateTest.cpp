@@ -87,12 +87,7 @@ TEST(Record, PresetsFromNamedValues) {
   plug.MakePresetFromNamedParams("first", 2, {NamedParam(0, 0.9), NamedParam(2, 1)});
   plug.MakePresetFromNamedParams("second", 3, {NamedParam(0, 1), NamedParam(1, 9.999e-8), NamedParam(2, 0.25)});
   plug.MakePresetFromNamedParams("third: no slot left", 1, {NamedParam(0, 1)});
-  auto record = [&](int slot) {
-    const iplug::IByteChunk& c = plug.GetPreset(slot)->mChunk;
-    std::vector<double> v(size_t(c.Size()) / 8);
-    std::memcpy(v.data(), c.GetData(), v.size() * 8);
-    return v;
-  };
+  auto record = [&](int slot) { return ChunkValues(plug.GetPreset(slot)->mChunk); };
   EXPECT_STREQ(plug.GetPresetName(0), "first");
   EXPECT_EQ(record(0), (std::vector<double>{0.0, 0.625, 1.0}));
   EXPECT_STREQ(plug.GetPresetName(1), "second");
@@ -104,10 +99,7 @@ TEST(Record, PresetsFromNamedValues) {
   other.MakePresetFromNamedParams(longName.c_str(), 1, {NamedParam(1, 0.75), NamedParam(2, 0.5), NamedParam(7, 1.0)});
   other.MakePresetFromNamedParams("bad index", 1, {NamedParam(-3, 1.0)});
   EXPECT_EQ(std::string(other.GetPresetName(0)), longName.substr(0, 255));
-  const iplug::IByteChunk& c = other.GetPreset(0)->mChunk;
-  std::vector<double> v(3);
-  std::memcpy(v.data(), c.GetData(), 24);
-  EXPECT_EQ(v, (std::vector<double>{0.0, 0.75, 0.0}));
+  EXPECT_EQ(ChunkValues(other.GetPreset(0)->mChunk), (std::vector<double>{0.0, 0.75, 0.0}));
   EXPECT_EQ(other.GetPreset(1)->mChunk.Size(), 24);
 }
 

@@ -6,15 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <cstdio>
 #include <fstream>
 #include <random>
-
-#include <unistd.h>
 
 #include "Host.h"
 #include "engine/Parameters.h"
 #include "host/HostSetup.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -229,19 +227,15 @@ TEST(FullState, BadStateGivesTheReadingRulesOutcome) {
 TEST(FullState, StateFileWithANulByteInAString) {
   auto a = NewUnit();
   Recall(*a, 22);
-  const std::string path = "state-with-nul-" + std::to_string(::getpid()) + ".aupreset";
+  ScratchDir dir;
+  const std::string path = dir / "state-with-nul.aupreset";
   WriteStateFile(path, a->fullState());
-  std::string text;
-  {
-    std::ifstream f(path, std::ios::binary);
-    text.assign(std::istreambuf_iterator<char>(f), {});
-  }
+  std::string text = ReadFile(path);
   size_t name = text.find("<string>");
   ASSERT_NE(name, std::string::npos);
   text.insert(name + 8 + 2, 1, '\0');
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
   au::StateDictionary read = ReadStateFile(path);
-  std::remove(path.c_str());
   auto b = NewUnit();
   b->setFullState(read);
   EXPECT_EQ(StateData(*b), StateData(*a));
