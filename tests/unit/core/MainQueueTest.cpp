@@ -4,11 +4,12 @@
 #include <chrono>
 #include <thread>
 
-#include "CoreTestUtil.h"
+#include "CoreTestSupport.h"
 
 namespace {
 
 using iplug::MainQueue;
+using namespace testsupport;
 
 class Queue : public ::testing::Test {
  protected:
@@ -141,7 +142,7 @@ TEST_F(Queue, TheMainThreadIsWhoeverBoundItselfLast) {
 }
 
 TEST_F(Queue, TasksOfAUnitReleasedBeforeTheyRunDoNothing) {
-  auto unit = au::AudioUnit::Create();
+  auto unit = CreateUnit();
   au::Preset p = unit->factoryPresets()[3];
   unit->setCurrentPreset(&p);
   unit.reset();
@@ -150,8 +151,8 @@ TEST_F(Queue, TasksOfAUnitReleasedBeforeTheyRunDoNothing) {
 }
 
 TEST_F(Queue, TheIdleTimerStartsAfterCreationAndStopsWithTheUnit) {
-  auto unit = au::AudioUnit::Create();
-  ZazuzodOrived& plug = coretest::Plug(*unit);
+  auto unit = CreateUnit();
+  ZazuzodOrived& plug = Plug(*unit);
   q.RunPending();
   // A host value on its way to the editor; without an editor it goes nowhere, but the
   // tick that delivers it must run.

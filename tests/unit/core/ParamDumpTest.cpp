@@ -8,11 +8,11 @@
 #include <sstream>
 #include <thread>
 
-#include "CoreTestUtil.h"
+#include "CoreTestSupport.h"
 
 namespace {
 
-using namespace coretest;
+using namespace testsupport;
 
 void SetMembers(ZazuzodOrived& p) {
   p.f_lfo_amp = 0.5f;
@@ -79,7 +79,7 @@ const char* const kExpected =
     "b4[0] =0;\n";
 
 TEST(ParamDump, TwentyNineLinesInTheStreamFormat) {
-  ScratchDir dir;
+  ScratchWorkDir dir;
   auto unit = NewUnit();
   SetMembers(Plug(*unit));
   Plug(*unit).save_param_to_file();
@@ -95,7 +95,7 @@ TEST(ParamDump, TwentyNineLinesInTheStreamFormat) {
 }
 
 TEST(ParamDump, RecallsAndRestoresWriteIt) {
-  ScratchDir dir;
+  ScratchWorkDir dir;
   auto unit = NewUnit();
   EXPECT_NE(ReadFile(kDumpName).find("ap -> volume_value =0.36;\n"), std::string::npos);
   EXPECT_NE(ReadFile(kDumpName).find("ap -> fdecimator_value =0.001;\n"), std::string::npos);
@@ -105,7 +105,7 @@ TEST(ParamDump, RecallsAndRestoresWriteIt) {
 }
 
 TEST(ParamDump, ALinkAtTheNameIsReplacedNotWrittenThrough) {
-  ScratchDir dir;
+  ScratchWorkDir dir;
   auto unit = NewUnit();
   {
     std::ofstream target("target.txt");
@@ -122,7 +122,7 @@ TEST(ParamDump, ALinkAtTheNameIsReplacedNotWrittenThrough) {
 
 TEST(ParamDump, AnUnwritableDirectoryIsSilentlyPassedOver) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
-  ScratchDir dir;
+  ScratchWorkDir dir;
   auto unit = NewUnit();
   std::filesystem::remove(kDumpName);
   std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
@@ -132,7 +132,7 @@ TEST(ParamDump, AnUnwritableDirectoryIsSilentlyPassedOver) {
 }
 
 TEST(ParamDump, ConcurrentDumpsNeverInterleave) {
-  ScratchDir dir;
+  ScratchWorkDir dir;
   auto unit = NewUnit();
   ZazuzodOrived& plug = Plug(*unit);
   plug.save_param_to_file();

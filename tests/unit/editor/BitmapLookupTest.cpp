@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "EditorTestUtil.h"
+#include "EditorTestSupport.h"
 #include "platform/igraphics/BitmapLookup.h"
 
 using namespace iplug::igraphics;
-using namespace editor_test;
+using namespace testsupport;
 
 TEST(BitmapLookup, ScaleSearchOrder) {
   const struct {
@@ -34,8 +34,8 @@ TEST(BitmapLookup, OnlyPngAndJpegAreBitmaps) {
 TEST(BitmapLookup, LooksInTheBundleThenTheMusicFolderThenAnAbsolutePath) {
   ScratchDir bundle, music, elsewhere;
   std::filesystem::create_directories(music / "ZazuzodOrived/Resources");
-  EnvGuard b("ZAZUZOD_RESOURCES", bundle.path());
-  EnvGuard m("XDG_MUSIC_DIR", music.path());
+  EnvGuard b("ZAZUZOD_RESOURCES", bundle.Path());
+  EnvGuard m("XDG_MUSIC_DIR", music.Path());
 
   WritePng(music / "ZazuzodOrived/Resources/x.png", 2, 2);
   EXPECT_EQ(LocateBitmapFile("x.png", "id", "ZazuzodOrived"), music / "ZazuzodOrived/Resources/x.png");
@@ -48,14 +48,14 @@ TEST(BitmapLookup, LooksInTheBundleThenTheMusicFolderThenAnAbsolutePath) {
   EXPECT_EQ(LocateBitmapFile(elsewhere / "y.png", "id", "ZazuzodOrived"), elsewhere / "y.png");
   EXPECT_EQ(LocateBitmapFile("y.png", "id", "ZazuzodOrived"), "");
   // A relative path does not reach out of the places looked in.
-  EXPECT_EQ(LocateBitmapFile("../" + std::filesystem::path(elsewhere.path()).filename().string() + "/y.png", "id",
+  EXPECT_EQ(LocateBitmapFile("../" + elsewhere.Path().filename().string() + "/y.png", "id",
                              "ZazuzodOrived"),
             "");
 }
 
 class LoadBitmapTest : public ::testing::Test {
  protected:
-  LoadBitmapTest() : bundleEnv("ZAZUZOD_RESOURCES", bundle.path()), musicEnv("XDG_MUSIC_DIR", music.path()) {
+  LoadBitmapTest() : bundleEnv("ZAZUZOD_RESOURCES", bundle.Path()), musicEnv("XDG_MUSIC_DIR", music.Path()) {
     g.SetBundleID("com.vexla.ZazuzodOrived.AUv3");
     g.SetSharedResourcesSubPath("ZazuzodOrived");
   }

@@ -4,20 +4,22 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cairo.h>
+
 #include <cstring>
 #include <filesystem>
 
-#include "EditorTestUtil.h"
+#include "support/Command.h"
+#include "support/Files.h"
 
-using namespace editor_test;
+using namespace testsupport;
 
 TEST(DrawnBitmaps, TheCommittedPicturesAreWhatTheProgramDraws) {
   ScratchDir dir;
-  const std::string cmd = std::string("'") + ZAZUZOD_DRAW_BITMAPS_BIN + "' '" + dir.path() + "'";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const CommandResult drawing = RunProgram(ZAZUZOD_DRAW_BITMAPS_BIN, {dir.Path().string()});
+  ASSERT_EQ(drawing.status, 0) << drawing.err;
   int compared = 0;
-  for (const auto& drawn : std::filesystem::directory_iterator(dir.path())) {
+  for (const auto& drawn : std::filesystem::directory_iterator(dir.Path())) {
     const std::filesystem::path committed = std::filesystem::path(ZAZUZOD_RESOURCES_DIR) / drawn.path().filename();
     cairo_surface_t* a = cairo_image_surface_create_from_png(drawn.path().c_str());
     cairo_surface_t* b = cairo_image_surface_create_from_png(committed.c_str());

@@ -6,7 +6,7 @@
 #include "EngineTestSupport.h"
 #include "engine/Filter.h"
 
-using enginetest::EngineTest;
+using namespace testsupport;
 
 TEST(FilterCoefficients, Table) {
   struct Row {
@@ -53,7 +53,7 @@ TEST_F(EngineTest, FilterFirstOutputsAtHalfCutoff) {
       {0.0f, {0.7622069120407104, 0.27371490001678467, 0.10675579309463501}},
   };
   for (const auto& c : cases) {
-    enginetest::ResetEngine(*z);
+    ResetEngine(*z);
     z->fFilterQ = 0.0f;
     z->fFilterType = c.type;
     for (double expected : c.outputs) {
@@ -137,7 +137,7 @@ TEST_F(EngineTest, FilterSelfOscillatesAtFullResonance) {
 TEST_F(EngineTest, FilterClearsNonFiniteStates) {
   const float inf = std::numeric_limits<float>::infinity();
   for (float bad : {inf, -inf, std::nanf("")}) {
-    enginetest::ResetEngine(*z);
+    ResetEngine(*z);
     z->fFilterQ = 1.0f;
     z->b0[0] = 3e38f;
     z->b1[0] = -bad;
@@ -148,8 +148,8 @@ TEST_F(EngineTest, FilterClearsNonFiniteStates) {
     double in = 0.25, outL = 0.0, outR = 0.0;
     z->filter_block(&in, &in, 0.5, &outL, &outR);
     // Like starting from zero states.
-    auto fresh = enginetest::MakeEngine();
-    enginetest::ResetEngine(*fresh);
+    auto fresh = NewPlug();
+    ResetEngine(*fresh);
     fresh->fFilterQ = 1.0f;
     fresh->b3[1] = 0.5f;
     double fL = 0.0, fR = 0.0;
@@ -164,7 +164,7 @@ TEST_F(EngineTest, FilterClearsNonFiniteStates) {
 // the channel restarts from rest and the output comes back.
 TEST_F(EngineTest, FilterRecoversFromBlownUpStates) {
   for (double cutoff : {0.5, 0.1}) {  // f above and below 0: inf - inf gives NaN, or inf stays
-    enginetest::ResetEngine(*z);
+    ResetEngine(*z);
     z->fFilterQ = 1.0f;
     double huge = 3e38, outL = 0.0, outR = 0.0;
     z->filter_block(&huge, &huge, cutoff, &outL, &outR);
@@ -192,7 +192,7 @@ TEST_F(EngineTest, FilterRecoversAfterAHotInput) {
   };
   const Case cases[] = {{0.5, 0.01f, 3.0f}, {0.8, 1.0f, 4.0f}, {0.2, 0.6f, 10.0f}, {0.99, 0.3f, 2.5f}};
   for (const auto& c : cases) {
-    enginetest::ResetEngine(*z);
+    ResetEngine(*z);
     z->fFilterQ = c.q;
     double outL = 0.0, outR = 0.0;
     float held = 0.0f;

@@ -5,7 +5,7 @@
 #include "EngineTestSupport.h"
 #include "engine/Lfo.h"
 
-using enginetest::EngineTest;
+using namespace testsupport;
 
 namespace {
 

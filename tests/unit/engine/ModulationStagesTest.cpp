@@ -6,7 +6,7 @@
 #include "EngineTestSupport.h"
 #include "engine/ModulationStages.h"
 
-using enginetest::EngineTest;
+using namespace testsupport;
 
 namespace {
 
