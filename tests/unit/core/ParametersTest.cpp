@@ -190,6 +190,12 @@ TEST(ValueTexts, ValuesOfHostTexts) {
       {kFreq, " 0.5", 0.5f},    {kFreq, "+0.5", 0.5f},   {kFreq, "0,5", 0.f},       {kFreq, "0.5 Hz", 0.5f},
       {kFreq, "1e-3", 0.001f},  {kVolume, "-inf", 0.001f}, {kQ, "nan", 0.5f},       {kFreq, "", 0.f},
       {kLfoMulti, "1.001", 1.001f}, {3, "0.5", 0.5f},    {3, "on", 0.f},            {kBeat, "0.333333", 0.333333f},
+      // Beyond the double range: an infinity, so the nearest end; below it: 0 or a subnormal.
+      {kFreq, "1e999", 1.f},    {kFreq, "-1e999", 0.f},  {kQ, "1e-999", 0.01f},     {kFreq, "-1e-999", 0.f},
+      {kVolume, "1e400 dB", 1.f}, {kQ, "infinity", 1.f}, {kQ, "nan(1)", 0.5f},      {kFreq, "\t\n 1e999", 1.f},
+      // Hexadecimal, with a sign, either case, trailing text ignored.
+      {kFreq, "0x1p-2", 0.25f}, {kFreq, "+0X.8P1", 1.f}, {kFreq, "0x1.8p-1x", 0.75f}, {kFreq, " -0x1p-2", 0.f},
+      {kQ, "0x1p-1", 0.5f},     {kFreq, "0x", 0.f},      {kQ, "0xg", 0.01f},        {kFreq, "0x1p99999", 1.f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.idx) + " '" + c.text + "'");

@@ -55,7 +55,7 @@ std::vector<std::string> ValueTexts(au::AudioUnit& unit) {
       float v = p->minValue + (p->maxValue - p->minValue) * float(i) / 40.f;
       all.push_back(at + p->stringFromValue(&v));
     }
-    for (const char* text : {"0.25", "0.5", "1", "0,5", "on", "off", "0.123456"}) {
+    for (const char* text : {"0.25", "0.5", "1", "0,5", "on", "off", "0.123456", "0x1.8p-1", "1e999"}) {
       const float v = p->valueFromString(text);
       all.push_back(at + "'" + text + "' " + std::to_string(Bits(v)));
     }

@@ -202,27 +202,30 @@ TEST(Render, TwentyThousandEventsInOneCall) {
 
 }  // namespace
 
-// A float host passes signals above full scale. +6 dBFS (a 220 Hz sine at amplitude 2)
-// through every factory preset comes out at a level of the same order, not blown up by the
-// resonant filter's feedback.
+// A float host passes signals above full scale. +6 and +12 dBFS (a 220 Hz sine at amplitude
+// 2 and 4) through every factory preset comes out finite and at a level of the same order,
+// below 20 times the input's peak: the soft clip holds the resonant filter's fourth section
+// within +-3.4641, so its feedback cannot run away.
 TEST(Render, HotInputThroughEveryPresetStaysInProportion) {
   constexpr double kRate = 44100.0;
-  Stereo hot;
-  for (size_t i = 0; i < 44100; ++i) {
-    const float s = float(2.0 * std::sin(2.0 * 3.141592653589793 * 220.0 * double(i) / kRate));
-    hot.l.push_back(s);
-    hot.r.push_back(s);
-  }
   RenderOptions opt;
   opt.blockSize = [](size_t, size_t left) { return uint32_t(std::min<size_t>(left, 512)); };
-  for (int preset = 0; preset < 36; ++preset) {
-    std::srand(1);
-    auto unit = NewUnit();
-    Recall(*unit, preset);
-    Allocate(*unit, kRate, 512);
-    const Stereo out = Render(*unit, hot, opt);
-    float peak = 0.f;
-    for (size_t i = 0; i < out.frames(); ++i) peak = std::max({peak, std::fabs(out.l[i]), std::fabs(out.r[i])});
-    EXPECT_LT(peak, 40.f) << "preset " << preset;
+  for (double amplitude : {2.0, 4.0}) {
+    Stereo hot;
+    for (size_t i = 0; i < 44100; ++i) {
+      const float s = float(amplitude * std::sin(2.0 * 3.141592653589793 * 220.0 * double(i) / kRate));
+      hot.l.push_back(s);
+      hot.r.push_back(s);
+    }
+    for (int preset = 0; preset < 36; ++preset) {
+      std::srand(1);
+      auto unit = NewUnit();
+      Recall(*unit, preset);
+      Allocate(*unit, kRate, 512);
+      const Stereo out = Render(*unit, hot, opt);  // checks every sample is finite
+      float peak = 0.f;
+      for (size_t i = 0; i < out.frames(); ++i) peak = std::max({peak, std::fabs(out.l[i]), std::fabs(out.r[i])});
+      EXPECT_LT(peak, 20.0 * amplitude) << "preset " << preset << " at amplitude " << amplitude;
+    }
   }
 }
