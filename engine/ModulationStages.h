@@ -66,6 +66,17 @@ ENGINE_INLINE float FollowEnvelope(float& level, double x, const FollowerSetting
   return LimitLevel(m);
 }
 
+// -ln 100: over the attack or release time the distance left to the target shrinks to 1/100.
+// As written it is one unit in the last place short of the double nearest ln 100; the
+// coefficients depend on that last bit, so it is not to be replaced by std::log(100.0).
+inline constexpr double kMinusLn100 = -4.605170185988091;
+
+// The per-sample coefficient of the smoothing and the follower for a time given as
+// milliseconds times the sample rate.
+inline float SmoothingCoefficient(int64_t msTimesRate) noexcept {
+  return static_cast<float>(std::exp(kMinusLn100 / (static_cast<double>(msTimesRate) * 0.001)));
+}
+
 // Base cutoff plus the modulation's distance from 0.5, smoothed with separate rise and fall
 // coefficients. A NaN target counts as 0.
 ENGINE_INLINE float SmoothCutoff(float& envelope, float mod, float freq, float attack,
