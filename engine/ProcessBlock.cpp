@@ -65,45 +65,98 @@ ENGINE_INLINE DoubleLanes CutoffLanes(float envelope) noexcept {
   return DoubleLanes{e, e};
 }
 
+template <Modulation K>
+inline constexpr bool kFreeLfo = K == Modulation::kFreeSquare || K == Modulation::kFreeSaw || K == Modulation::kFreeSine;
+
+// The free LFO's values for the samples of one chunk.
+template <Modulation K>
+ENGINE_INLINE void TakeLfoChunk(float (&values)[kLfoChunk], const FreeLfo& lfo, uint64_t firstCount, int count) noexcept {
+  for (int j = 0; j < count; ++j) {
+    const uint64_t sampleCount = firstCount + uint64_t(j);
+    if constexpr (K == Modulation::kFreeSquare) values[j] = FreeLfoSquare(lfo, sampleCount);
+    if constexpr (K == Modulation::kFreeSaw) values[j] = FreeLfoSaw(lfo, sampleCount);
+    if constexpr (K == Modulation::kFreeSine) values[j] = FreeLfoSine(lfo, sampleCount);
+  }
+}
+
+// The smoothed cutoff and the filter coefficients made from it. The coefficients change only
+// with the cutoff, which often stands still. With a constant modulation the smoothing's
+// inputs are the same in every sample: once a step leaves the cutoff as it was, every later
+// step does too, and the cutoff is settled.
+struct CutoffTrack {
+  float envelope;
+  float cutoffOfCoefficients;
+  bool settled;
+  LaneCoefficients<FloatLanes> lanes;
+};
+
+ENGINE_INLINE CutoffTrack StartCutoffTrack(float envelope, FloatLanes resonance) noexcept {
+  return {envelope, envelope, false, FilterCoefficients<FloatLanes>(CutoffLanes(envelope), resonance)};
+}
+
+// The coefficient update of one sample: the smoothing step, then new coefficients if it moved
+// the cutoff.
+template <Modulation K>
+ENGINE_INLINE void UpdateCutoff(CutoffTrack& t, float m, const BlockRun& c, FloatLanes resonance) noexcept {
+  if (t.settled) return;
+  const float before = t.envelope;
+  SmoothCutoff(t.envelope, m, c.freq, c.smoothAttack, c.smoothRelease);
+  if constexpr (K == Modulation::kConstant) t.settled = std::bit_cast<uint32_t>(t.envelope) == std::bit_cast<uint32_t>(before);
+  if (t.envelope != t.cutoffOfCoefficients) {
+    t.cutoffOfCoefficients = t.envelope;
+    t.lanes = FilterCoefficients<FloatLanes>(CutoffLanes(t.envelope), resonance);
+  }
+}
+
+// While "Filter Type random" is on the drawn type feeds the filter; it changes only at a draw.
+ENGINE_INLINE void FollowDrawnType(float& filterType, FilterOutput& output, const GlitchState& gs,
+                                   bool randomType) noexcept {
+  if (randomType && std::bit_cast<uint32_t>(gs.randomType) != std::bit_cast<uint32_t>(filterType)) {
+    filterType = gs.randomType;
+    output = SelectFilterOutput(filterType);
+  }
+}
+
+// The write position and the bar counter move on by one sample, and start again from 0 at the
+// bar's end; while there is a bar to slice, the slicer's positions follow.
+ENGINE_INLINE void AdvanceBar(GlitchState& gs, int64_t& barCounter, const BlockRun& c) noexcept {
+  gs.writePos += 1;
+  barCounter += 1;
+  if (static_cast<double>(barCounter) >= c.barLength) {
+    gs.writePos = 0;
+    barCounter = 0;
+  }
+  if (c.glitch.numerator != 0) {
+    AdvanceGlitchRemainders(gs, c.glitch);
+    UpdateGlitchPositions(gs, c.glitch);
+  }
+}
+
 template <Modulation K, bool Dry, bool Wet>
 void RunSamples(BlockRun& run, double* in0, double* in1, double* out0, double* out1, int n) noexcept {
-  constexpr bool kFreeLfo = K == Modulation::kFreeSquare || K == Modulation::kFreeSaw || K == Modulation::kFreeSine;
   const BlockRun c = run;
   float modulation = run.modulation;
   uint64_t lfoCount = run.lfoCount;
   float envLevel = run.envLevel;
-  float envelope = run.envelope;
   float filterType = run.filterType;
   FilterOutput output = SelectFilterOutput(filterType);
   FilterStates<FloatLanes> filter = run.filter;
   GlitchState gs = run.glitchState;
   int64_t barCounter = run.barCounter;
-  // The coefficients change only with the smoothed cutoff, which often stands still.
-  float cutoffOfCoefficients = envelope;
   const FloatLanes resonance = {c.resonance, c.resonance, c.resonance, c.resonance};
-  LaneCoefficients<FloatLanes> lanes = FilterCoefficients<FloatLanes>(CutoffLanes(envelope), resonance);
-  // With a constant modulation the smoothing's inputs are the same in every sample: once a
-  // step leaves the cutoff as it was, every later step does too.
-  bool settled = false;
+  CutoffTrack cutoff = StartCutoffTrack(run.envelope, resonance);
   float lfoValues[kLfoChunk];
   double pendingL[2] = {};
   double pendingR[2] = {};
 
   for (int chunk = 0; chunk < n; chunk += kLfoChunk) {
     const int chunkEnd = n - chunk < kLfoChunk ? n : chunk + kLfoChunk;
-    if constexpr (kFreeLfo) {
-      for (int j = 0; j < chunkEnd - chunk; ++j) {
-        const uint64_t count = lfoCount + uint64_t(j);
-        if constexpr (K == Modulation::kFreeSquare) lfoValues[j] = FreeLfoSquare(c.lfo, count);
-        if constexpr (K == Modulation::kFreeSaw) lfoValues[j] = FreeLfoSaw(c.lfo, count);
-        if constexpr (K == Modulation::kFreeSine) lfoValues[j] = FreeLfoSine(c.lfo, count);
-      }
-    }
+    if constexpr (kFreeLfo<K>) TakeLfoChunk<K>(lfoValues, c.lfo, lfoCount, chunkEnd - chunk);
     // Each sample's input is read before the previous sample's outputs are stored, so that
     // no store still waiting on the filter can hold the read up.
     double nextL = in0[chunk];
     double nextR = in1[chunk];
-    float nextM = kFreeLfo ? lfoValues[0] : c.constantModulation;
+    float nextM = kFreeLfo<K> ? lfoValues[0] : c.constantModulation;
     for (int i = chunk; i < chunkEnd; ++i) {
       const double xL = nextL;
       const double xR = nextR;
@@ -111,9 +164,9 @@ void RunSamples(BlockRun& run, double* in0, double* in1, double* out0, double* o
       if (i + 1 < chunkEnd) {
         nextL = in0[i + 1];
         nextR = in1[i + 1];
-        if constexpr (kFreeLfo) nextM = lfoValues[i + 1 - chunk];
+        if constexpr (kFreeLfo<K>) nextM = lfoValues[i + 1 - chunk];
       }
-      if constexpr (!kFreeLfo) m = c.constantModulation;
+      if constexpr (!kFreeLfo<K>) m = c.constantModulation;
       const double dL = DecimateSample(xL, c.decimatorMask);
       const double dR = DecimateSample(xR, c.decimatorMask);
       ++lfoCount;
@@ -122,36 +175,14 @@ void RunSamples(BlockRun& run, double* in0, double* in1, double* out0, double* o
       in0[i] = dL;
       in1[i] = dR;
 
-      if (!settled) {
-        const float before = envelope;
-        SmoothCutoff(envelope, m, c.freq, c.smoothAttack, c.smoothRelease);
-        if constexpr (K == Modulation::kConstant) settled = std::bit_cast<uint32_t>(envelope) == std::bit_cast<uint32_t>(before);
-        if (envelope != cutoffOfCoefficients) {
-          cutoffOfCoefficients = envelope;
-          lanes = FilterCoefficients<FloatLanes>(CutoffLanes(envelope), resonance);
-        }
-      }
-      if (c.randomType && std::bit_cast<uint32_t>(gs.randomType) != std::bit_cast<uint32_t>(filterType)) {
-        filterType = gs.randomType;  // the drawn type changes only at a draw
-        output = SelectFilterOutput(filterType);
-      }
+      UpdateCutoff<K>(cutoff, m, c, resonance);
+      FollowDrawnType(filterType, output, gs, c.randomType);
       const FloatLanes x = {static_cast<float>(dL), static_cast<float>(dR), 0.0f, 0.0f};
-      const FloatLanes y = FilterSample(filter, x, lanes, output);
+      const FloatLanes y = FilterSample(filter, x, cutoff.lanes, output);
       double yL = static_cast<double>(y[0]);
       double yR = static_cast<double>(y[1]);
-
       GlitchSample<Dry, Wet>(gs, c.mix, c.bufferL, c.bufferR, xL, xR, yL, yR);
-
-      gs.writePos += 1;
-      barCounter += 1;
-      if (static_cast<double>(barCounter) >= c.barLength) {
-        gs.writePos = 0;
-        barCounter = 0;
-      }
-      if (c.glitch.numerator != 0) {
-        AdvanceGlitchRemainders(gs, c.glitch);
-        UpdateGlitchPositions(gs, c.glitch);
-      }
+      AdvanceBar(gs, barCounter, c);
 
       const double vL = yL * c.volume;
       const double vR = yR * c.volume;
@@ -174,7 +205,7 @@ void RunSamples(BlockRun& run, double* in0, double* in1, double* out0, double* o
   run.modulation = modulation;
   run.lfoCount = lfoCount;
   run.envLevel = envLevel;
-  run.envelope = envelope;
+  run.envelope = cutoff.envelope;
   run.filterType = filterType;
   run.filter = filter;
   run.glitchState = gs;
