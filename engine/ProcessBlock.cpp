@@ -66,11 +66,13 @@ ENGINE_INLINE DoubleLanes CutoffLanes(float envelope) noexcept {
 }
 
 template <Modulation K>
-inline constexpr bool kFreeLfo = K == Modulation::kFreeSquare || K == Modulation::kFreeSaw || K == Modulation::kFreeSine;
+inline constexpr bool kFreeLfo =
+    K == Modulation::kFreeSquare || K == Modulation::kFreeSaw || K == Modulation::kFreeSine;
 
 // The free LFO's values for the samples of one chunk.
 template <Modulation K>
-ENGINE_INLINE void TakeLfoChunk(float (&values)[kLfoChunk], const FreeLfo& lfo, uint64_t firstCount, int count) noexcept {
+ENGINE_INLINE void TakeLfoChunk(float (&values)[kLfoChunk], const FreeLfo& lfo, uint64_t firstCount,
+                                int count) noexcept {
   for (int j = 0; j < count; ++j) {
     const uint64_t sampleCount = firstCount + uint64_t(j);
     if constexpr (K == Modulation::kFreeSquare) values[j] = FreeLfoSquare(lfo, sampleCount);
@@ -101,7 +103,8 @@ ENGINE_INLINE void UpdateCutoff(CutoffTrack& t, float m, const BlockRun& c, Floa
   if (t.settled) return;
   const float before = t.envelope;
   SmoothCutoff(t.envelope, m, c.freq, c.smoothAttack, c.smoothRelease);
-  if constexpr (K == Modulation::kConstant) t.settled = std::bit_cast<uint32_t>(t.envelope) == std::bit_cast<uint32_t>(before);
+  if constexpr (K == Modulation::kConstant)
+    t.settled = std::bit_cast<uint32_t>(t.envelope) == std::bit_cast<uint32_t>(before);
   if (t.envelope != t.cutoffOfCoefficients) {
     t.cutoffOfCoefficients = t.envelope;
     t.lanes = FilterCoefficients<FloatLanes>(CutoffLanes(t.envelope), resonance);
@@ -288,7 +291,8 @@ void TakeHostTiming(ZazuzodOrived& z) {
   TakeSmoothingCoefficients(z);
   z.beat_phase = static_cast<float>(phase);
   z.beats_per_second = z.tempo / 60.0;
-  z.glitch_offset_samples = GlitchOffsetSamples(z.fglitch_offset_wet_value, z.sample_rate, z.beats_per_second);
+  z.glitch_offset_samples =
+      GlitchOffsetSamples(z.fglitch_offset_wet_value, z.sample_rate, z.beats_per_second);
   TrackBar(z, previousPhase);
   z.display_bar_len = TruncToInt32(spb * static_cast<double>(z.time_sig_num));
 }
@@ -343,7 +347,8 @@ BlockRun LoadBlockRun(const ZazuzodOrived& z) {
   run.envLevel = z.env_level;
   run.envelope = z.envelope;
   run.filterType = z.fFilterType;
-  run.filter = {StereoLanes(z.b0), StereoLanes(z.b1), StereoLanes(z.b2), StereoLanes(z.b3), StereoLanes(z.b4)};
+  run.filter = {StereoLanes(z.b0), StereoLanes(z.b1), StereoLanes(z.b2), StereoLanes(z.b3),
+                StereoLanes(z.b4)};
   run.glitchState = LoadGlitchState(z);
   if (run.glitch.numerator != 0) {
     run.glitchState.periodPos = static_cast<uint64_t>(run.glitchState.writePos) % run.glitch.randomPeriod;
