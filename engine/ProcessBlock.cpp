@@ -23,6 +23,8 @@ namespace {
 
 using namespace engine;
 
+// The block's modulation source: the envelope follower, the free LFO in one of its shapes, or
+// one value for the whole block.
 enum class Modulation { kEnvelope, kFreeSquare, kFreeSaw, kFreeSine, kConstant };
 
 // What the sample loop reads and carries: the values fixed for the block, then the running
@@ -45,7 +47,7 @@ struct BlockRun {
   double* bufferL;
   double* bufferR;
 
-  float modulation;  // fFilterFreq
+  float modulation;  // the last modulation value, kept in fFilterFreq
   uint64_t lfoCount;
   float envLevel;
   float envelope;
@@ -60,6 +62,7 @@ struct BlockRun {
 // dependent steps.
 constexpr int kLfoChunk = 64;
 
+// The smoothed cutoff in both lanes: one set of coefficients serves both channels.
 ENGINE_INLINE DoubleLanes CutoffLanes(float envelope) noexcept {
   const auto e = static_cast<double>(envelope);
   return DoubleLanes{e, e};
@@ -135,6 +138,9 @@ ENGINE_INLINE void AdvanceBar(GlitchState& gs, int64_t& barCounter, const BlockR
   }
 }
 
+// The sample loop. c holds the block's values; per sample, x is the input, d the decimated
+// input, m the modulation, y the filtered and mixed sample and v that at the volume, L and R
+// the channels.
 template <Modulation K, bool Dry, bool Wet>
 void RunSamples(BlockRun& run, double* in0, double* in1, double* out0, double* out1, int n) noexcept {
   const BlockRun c = run;
@@ -196,7 +202,7 @@ void RunSamples(BlockRun& run, double* in0, double* in1, double* out0, double* o
         out0[i - 2] = pendingL[i & 1];
         out1[i - 2] = pendingR[i & 1];
       }
-      pendingL[i & 1] = vL + vL;
+      pendingL[i & 1] = vL + vL;  // twice: a volume of 0.5 is unity gain
       pendingR[i & 1] = vR + vR;
     }
   }
