@@ -22,13 +22,17 @@ ENGINE_INLINE uint64_t DecimatorMask(float d) noexcept {
   return ~uint64_t{0} << (14 - n);
 }
 
+// The decimator's grid: 65535 steps from -1 to 1, not 65536, so that at full resolution a
+// sample lands on a multiple of 2/65535 and 0.5 gives 0.49997711146715496.
+inline constexpr double kDecimatorSteps = 65535.0;
+
 // One sample: truncate toward zero, then clear the masked bits on the two's-complement
 // form. A sample beyond the 64-bit range saturates and NaN gives 0, so the result is
 // always finite.
 ENGINE_INLINE double DecimateSample(double x, uint64_t mask) noexcept {
-  const int64_t level = TruncToInt64((x * 65535.0) * 0.5);
+  const int64_t level = TruncToInt64((x * kDecimatorSteps) * 0.5);
   const auto masked = static_cast<int64_t>(static_cast<uint64_t>(level) & mask);
-  return (static_cast<double>(masked) + static_cast<double>(masked)) / 65535.0;
+  return (static_cast<double>(masked) + static_cast<double>(masked)) / kDecimatorSteps;
 }
 
 // 1 at or above 1; 0 at or below 0.000001. NaN counts as small, so it never sticks in a
