@@ -31,8 +31,8 @@ struct GlitchBlock {
   int64_t sliceLength;        // in samples, at least 1
   uint64_t randomPeriod;      // samples between filter-type draws, at least 1
   double barLimit;            // positions at or past this go back to 0
-  // The first position (0 or above) at or past barLimit: a position compared with it gives
-  // what the position as a double compared with barLimit gives.
+  // The first position (0 or above) at or past barLimit: integer tests against it agree with
+  // the tests of a position, as a double, against barLimit.
   int64_t barEnd;
   int64_t fadeOutFrom;        // the first slice position above sliceLength - 100: the fade-out starts
   int64_t offset;             // the playback's shift against the recording, in samples
