@@ -70,9 +70,8 @@ ENGINE_INLINE float FollowEnvelope(float& level, double x, const FollowerSetting
   return LimitLevel(modulation);
 }
 
-// -ln 100: over the attack or release time the distance left to the target shrinks to 1/100.
-// As written it is one unit in the last place short of the double nearest ln 100; the
-// coefficients depend on that last bit, so it is not to be replaced by std::log(100.0).
+// -ln 100 (the distance left falls to 1/100 in the time), one unit in the last place short of
+// the double nearest to it: the coefficients depend on that bit, so never std::log(100.0).
 inline constexpr double kMinusLn100 = -4.605170185988091;
 
 // The per-sample coefficient of the smoothing and the follower for a time given as
