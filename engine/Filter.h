@@ -74,18 +74,25 @@ ENGINE_INLINE DoubleLanes AtLeast(DoubleLanes v, double least) noexcept {
 template <class V>
 using DoubleOf = decltype(Widen(V{}));
 
-// The coefficients from the normalised cutoff (below 0.0001 taken as 0.0001) and the
-// resonance, and k * 0 (what the feedback term is once the guard has cleared b4).
+// The coefficients from the normalised cutoff w (below 0.0001 taken as 0.0001) and the
+// resonance, in the letters usual for this filter: q = 1 - w; p, the gain of each section;
+// f = 2p - 1, the weight of a section's previous state; k, the resonance feedback. Beside
+// them k * 0, the feedback term once the guard has cleared b4.
 template <class V>
 struct LaneCoefficients {
-  V q, p, f, k, kZero;
+  V q, p, f, k, zeroFeedback;
 };
+
+// The factor 0.8 of p as the float 0.8f widened to double, not the double 0.8: p follows
+// this value to the last bit.
+inline constexpr double kWidenedPointEight = 0.800000011920929;
+static_assert(kWidenedPointEight == static_cast<double>(0.8f));
 
 template <class V>
 ENGINE_INLINE LaneCoefficients<V> FilterCoefficients(DoubleOf<V> cutoff, V resonance) noexcept {
   const DoubleOf<V> w = AtLeast(cutoff, 0.0001);
   const V q = Narrow(1.0 - w);
-  const V p = Narrow(Widen(q) * (0.800000011920929 * w) + w);
+  const V p = Narrow(Widen(q) * (kWidenedPointEight * w) + w);
   const V f = (p + p) + (-1.0f);
   const V k = ((((5.6f * q) * q) + (1.0f - q)) * (0.5f * q) + 1.0f) * resonance;
   return {q, p, f, k, k * 0.0f};
@@ -145,8 +152,9 @@ struct FilterStates {
   V b0, b1, b2, b3, b4;
 };
 
-// The recurrence of one sample from the guarded states and the feedback-corrected input;
-// returns the selected output (the value the output table selects).
+// The recurrence of one sample from the guarded states and the feedback-corrected input:
+// n1 to n4 are the four sections' new outputs, which become b1 to b4. Returns the output the
+// type selects.
 template <class V>
 ENGINE_INLINE V FilterRecurrence(FilterStates<V>& s, V in, V b0, V b1, V b2, V b3, V b4, const LaneCoefficients<V>& c,
                                  FilterOutput output) noexcept {
@@ -184,7 +192,7 @@ ENGINE_INLINE V FilterSample(FilterStates<V>& s, V x, const LaneCoefficients<V>&
   const auto finite = ChannelFinite(s.b3, s.b4);
   const auto keep4 = KeepState(s.b4, finite);
   const V zero = V{};
-  const V in = Select(keep4, x - (c.k * s.b4), x - c.kZero);
+  const V in = Select(keep4, x - (c.k * s.b4), x - c.zeroFeedback);
   return FiniteOrZero(FilterRecurrence(s, in, Select(KeepState(s.b0, finite), s.b0, zero),
                                        Select(KeepState(s.b1, finite), s.b1, zero),
                                        Select(KeepState(s.b2, finite), s.b2, zero),

@@ -49,12 +49,12 @@ struct IPreset {
 // One (index, value) pair of a named-parameter preset. The value keeps the kind it
 // was passed as: an int for on/off parameters, a double for continuous ones.
 struct NamedParam {
-  NamedParam(int index, int value) : idx(index), isInt(true), intValue(value) {}
-  NamedParam(int index, double value) : idx(index), isInt(false), doubleValue(value) {}
-  int idx;
-  bool isInt;
-  int intValue = 0;
-  double doubleValue = 0.0;
+  NamedParam(int index, int value) : mIdx(index), mIsInt(true), mIntValue(value) {}
+  NamedParam(int index, double value) : mIdx(index), mIsInt(false), mDoubleValue(value) {}
+  int mIdx;
+  bool mIsInt;
+  int mIntValue = 0;
+  double mDoubleValue = 0.0;
 };
 
 }  // namespace iplug

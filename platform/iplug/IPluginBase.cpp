@@ -67,15 +67,15 @@ void IPluginBase::MakePresetFromNamedParams(const char* name, int nParamsNamed, 
   int taken = 0;
   for (const NamedParam& pair : pairs) {
     if (taken++ >= nParamsNamed) break;
-    const IParam* param = GetParam(pair.idx);
+    const IParam* param = GetParam(pair.mIdx);
     if (!param) continue;
     // On/off, integer and enumeration parameters take an int, all others a double.
     const IParam::EParamType type = param->Type();
     const bool wantsInt = type == IParam::kTypeBool || type == IParam::kTypeInt || type == IParam::kTypeEnum;
     if (wantsInt)
-      values[size_t(pair.idx)] = double(pair.isInt ? pair.intValue : ReadAsInt(pair.doubleValue));
+      values[size_t(pair.mIdx)] = double(pair.mIsInt ? pair.mIntValue : ReadAsInt(pair.mDoubleValue));
     else
-      values[size_t(pair.idx)] = pair.isInt ? double(pair.intValue) : pair.doubleValue;
+      values[size_t(pair.mIdx)] = pair.mIsInt ? double(pair.mIntValue) : pair.mDoubleValue;
   }
   for (int i = 0; i < NParams(); ++i) {
     double& v = values[size_t(i)];
