@@ -58,8 +58,8 @@ void EditorReactions::Apply(ZazuzodOrived& plug, int paramIdx, float value) {
       if (!plug.GetUI() || !plug.lfoRateKnob) return;
       const float sync = value;
       plug.lfoRateKnob->Hide(sync != 0.f);
-      // A missing bitmap may have left one of these out. The parity test is the given one; it
-      // agrees with the free knob's for the switch's values 0 and 1.
+      // A missing bitmap may have left one of these out. The parity test stays: for the
+      // switch's values 0 and 1 it agrees with the free knob's.
       if (plug.lfoRateSyncKnob) plug.lfoRateSyncKnob->Hide(int(sync) % 2 == 0);
       // Either value of the switch hides the fractions picture until the next editor opens.
       if (plug.fractionsLabel) plug.fractionsLabel->Hide(true);
