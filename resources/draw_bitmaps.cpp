@@ -42,6 +42,8 @@ const Rgb kText = Hex(0xc9ced6);
 const Rgb kTextDim = Hex(0x7d838d);
 const Rgb kKnobAccent = Hex(0xff9f43);
 const Rgb kPinkAccent = Hex(0xff5fa8);
+const Rgb kNameText = Hex(0xeef0f3);
+const Rgb kNearBlack = Hex(0x050506);  // edges, slots and the header's underline
 
 void SetRgb(cairo_t* cr, Rgb c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
 
@@ -347,13 +349,18 @@ bool WriteLed(const std::string& dir, int scale) {
 
 // ---- Glitch screen frame ----
 
-bool WriteGlitchScreen(const std::string& dir, int scale) {
-  Canvas c(kScreenW, kScreenH, scale);
-  cairo_t* cr = c.cr;
-  // The display's rectangle inside the frame.
-  const double sx = kGlitchDisplayRect[0] - kGlitchScreenPos.x, sy = kGlitchDisplayRect[1] - kGlitchScreenPos.y;
-  const double sw = kGlitchDisplayRect[2] - kGlitchDisplayRect[0], sh = kGlitchDisplayRect[3] - kGlitchDisplayRect[1];
+// The glitch display's rectangle inside the frame picture.
+struct Glass {
+  double x, y, w, h;
+};
+constexpr Glass kGlass{kGlitchDisplayRect[0] - kGlitchScreenPos.x, kGlitchDisplayRect[1] - kGlitchScreenPos.y,
+                       kGlitchDisplayRect[2] - kGlitchDisplayRect[0],
+                       kGlitchDisplayRect[3] - kGlitchDisplayRect[1]};
+// The display keeps this margin inside each side for the bar.
+constexpr double kBarInset = 4;
 
+// The raised bezel: a gradient with a dark outline and a faint inner highlight.
+void DrawBezel(cairo_t* cr) {
   cairo_pattern_t* bezel = cairo_pattern_create_linear(0, 0, 0, kScreenH);
   cairo_pattern_add_color_stop_rgb(bezel, 0, 0.27, 0.28, 0.31);
   cairo_pattern_add_color_stop_rgb(bezel, 1, 0.10, 0.11, 0.12);
@@ -361,51 +368,64 @@ bool WriteGlitchScreen(const std::string& dir, int scale) {
   cairo_set_source(cr, bezel);
   cairo_fill_preserve(cr);
   cairo_pattern_destroy(bezel);
-  SetRgb(cr, Hex(0x050506));
+  SetRgb(cr, kNearBlack);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
   RoundedRect(cr, 1.5, 1.5, kScreenW - 3, kScreenH - 3, 6);
   cairo_set_source_rgba(cr, 1, 1, 1, 0.06);
   cairo_stroke(cr);
+}
 
-  // Recess and glass.
-  RoundedRect(cr, sx - 2.5, sy - 2.5, sw + 5, sh + 5, 3.5);
+// The recess around the display and the dark green glass in it.
+void DrawGlass(cairo_t* cr) {
+  RoundedRect(cr, kGlass.x - 2.5, kGlass.y - 2.5, kGlass.w + 5, kGlass.h + 5, 3.5);
   SetRgb(cr, Hex(0x020303));
   cairo_fill(cr);
-  cairo_pattern_t* glass = cairo_pattern_create_radial(sx + sw / 2, sy + sh / 2, 10, sx + sw / 2, sy + sh / 2, sw * 0.7);
+  const double cx = kGlass.x + kGlass.w / 2, cy = kGlass.y + kGlass.h / 2;
+  cairo_pattern_t* glass = cairo_pattern_create_radial(cx, cy, 10, cx, cy, kGlass.w * 0.7);
   cairo_pattern_add_color_stop_rgb(glass, 0, 0.035, 0.10, 0.085);
   cairo_pattern_add_color_stop_rgb(glass, 1, 0.012, 0.035, 0.03);
-  RoundedRect(cr, sx, sy, sw, sh, 2);
+  RoundedRect(cr, kGlass.x, kGlass.y, kGlass.w, kGlass.h, 2);
   cairo_set_source(cr, glass);
   cairo_fill(cr);
   cairo_pattern_destroy(glass);
-  // Grid: one column per eighth of the bar, rows every 10 points.
+}
+
+// Grid lines, one column per eighth of the bar and rows every 10 points, and the bar's
+// baseline under the markers.
+void DrawGrid(cairo_t* cr) {
   cairo_set_line_width(cr, 0.5);
   cairo_set_source_rgba(cr, 0.35, 0.95, 0.75, 0.10);
   for (int i = 1; i < 8; ++i) {
-    const double x = sx + 4 + (sw - 8) * i / 8.0;
-    cairo_move_to(cr, x, sy + 2);
-    cairo_line_to(cr, x, sy + sh - 2);
+    const double x = kGlass.x + kBarInset + (kGlass.w - 2 * kBarInset) * i / 8.0;
+    cairo_move_to(cr, x, kGlass.y + 2);
+    cairo_line_to(cr, x, kGlass.y + kGlass.h - 2);
   }
-  for (double y = sy + 10; y < sy + sh - 1; y += 10) {
-    cairo_move_to(cr, sx + 2, y);
-    cairo_line_to(cr, sx + sw - 2, y);
+  for (double y = kGlass.y + 10; y < kGlass.y + kGlass.h - 1; y += 10) {
+    cairo_move_to(cr, kGlass.x + 2, y);
+    cairo_line_to(cr, kGlass.x + kGlass.w - 2, y);
   }
   cairo_stroke(cr);
-  // Baseline of the bar under the markers.
+  constexpr double kBaselineY = 38;
   cairo_set_source_rgba(cr, 0.35, 0.95, 0.75, 0.25);
-  cairo_move_to(cr, sx + 4, sy + 38);
-  cairo_line_to(cr, sx + sw - 4, sy + 38);
+  cairo_move_to(cr, kGlass.x + kBarInset, kGlass.y + kBaselineY);
+  cairo_line_to(cr, kGlass.x + kGlass.w - kBarInset, kGlass.y + kBaselineY);
   cairo_stroke(cr);
-  // Reflection.
-  cairo_pattern_t* shine = cairo_pattern_create_linear(0, sy, 0, sy + sh * 0.45);
+}
+
+// A soft light reflection over the glass's upper part.
+void DrawReflection(cairo_t* cr) {
+  cairo_pattern_t* shine = cairo_pattern_create_linear(0, kGlass.y, 0, kGlass.y + kGlass.h * 0.45);
   cairo_pattern_add_color_stop_rgba(shine, 0, 1, 1, 1, 0.07);
   cairo_pattern_add_color_stop_rgba(shine, 1, 1, 1, 1, 0.0);
-  RoundedRect(cr, sx, sy, sw, sh * 0.45, 2);
+  RoundedRect(cr, kGlass.x, kGlass.y, kGlass.w, kGlass.h * 0.45, 2);
   cairo_set_source(cr, shine);
   cairo_fill(cr);
   cairo_pattern_destroy(shine);
-  // Screws.
+}
+
+// A small screw in each corner of the bezel.
+void DrawBezelScrews(cairo_t* cr) {
   for (double x : {6.0, kScreenW - 6.0})
     for (double y : {6.0, kScreenH - 6.0}) {
       SetRgb(cr, Hex(0x121315));
@@ -417,7 +437,16 @@ bool WriteGlitchScreen(const std::string& dir, int scale) {
       cairo_line_to(cr, x + 1.2, y);
       cairo_stroke(cr);
     }
-  return c.Save(dir + "/" + VariantName(kGlitchScreenBitmap.fileName, scale));
+}
+
+bool WriteGlitchScreen(const std::string& dir, int scale) {
+  Canvas canvas(kScreenW, kScreenH, scale);
+  DrawBezel(canvas.cr);
+  DrawGlass(canvas.cr);
+  DrawGrid(canvas.cr);
+  DrawReflection(canvas.cr);
+  DrawBezelScrews(canvas.cr);
+  return canvas.Save(dir + "/" + VariantName(kGlitchScreenBitmap.fileName, scale));
 }
 
 // ---- Fractions label: the synchronised rate's scale, under the LFO-rate knob ----
@@ -639,56 +668,62 @@ bool TextsAreClear(const std::vector<PlacedText>& texts) {
   return clear;
 }
 
+// A screw head with its slot.
 void DrawScrew(cairo_t* cr, double x, double y) {
   FillCircle(cr, Radial(x - 1, y - 1, 0.5, x, y, 4, {{0, 0.55, 0.57, 0.60}, {1, 0.18, 0.19, 0.21}}), x, y, 3.6);
   SetRgb(cr, Hex(0x15161a));
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_width(cr, 0.9);
   cairo_move_to(cr, x - 2.2, y - 1.0);
   cairo_line_to(cr, x + 2.2, y + 1.0);
   cairo_stroke(cr);
 }
 
-bool WriteBackground(const std::string& dir, int scale) {
-  Canvas c(kEditorWidth, kEditorHeight, scale);
-  std::vector<PlacedText> texts;
-  gPlacedTexts = &texts;
-  cairo_t* cr = c.cr;
-  const double W = kEditorWidth, H = kEditorHeight;
+constexpr double kWidth = kEditorWidth, kHeight = kEditorHeight;
+constexpr double kHeaderHeight = 24;
 
-  cairo_pattern_t* base = cairo_pattern_create_linear(0, 0, 0, H);
+// Brushed metal: a dark gradient crossed by fine horizontal lines of varying strength.
+void DrawBrushedBase(cairo_t* cr) {
+  cairo_pattern_t* base = cairo_pattern_create_linear(0, 0, 0, kHeight);
   cairo_pattern_add_color_stop_rgb(base, 0, 0.108, 0.114, 0.130);
   cairo_pattern_add_color_stop_rgb(base, 1, 0.062, 0.066, 0.076);
   cairo_set_source(cr, base);
   cairo_paint(cr);
   cairo_pattern_destroy(base);
-  // Brushed texture: fine horizontal lines from a fixed sequence.
-  uint32_t seed = 12345u;
+  // The strengths come from a fixed linear congruential sequence: any other draws other pixels.
+  constexpr uint32_t kSeed = 12345u, kMultiplier = 1664525u, kIncrement = 1013904223u;
+  uint32_t state = kSeed;
   cairo_set_line_width(cr, 0.5);
-  for (double y = 0.25; y < H; y += 1.0) {
-    seed = seed * 1664525u + 1013904223u;
-    const double a = 0.012 + (seed >> 24) / 255.0 * 0.02;
-    cairo_set_source_rgba(cr, 1, 1, 1, a);
+  for (double y = 0.25; y < kHeight; y += 1.0) {
+    state = state * kMultiplier + kIncrement;
+    const double alpha = 0.012 + (state >> 24) / 255.0 * 0.02;
+    cairo_set_source_rgba(cr, 1, 1, 1, alpha);
     cairo_move_to(cr, 0, y);
-    cairo_line_to(cr, W, y);
+    cairo_line_to(cr, kWidth, y);
     cairo_stroke(cr);
   }
+}
 
-  // Header.
-  cairo_pattern_t* head = cairo_pattern_create_linear(0, 0, 0, 24);
+// The strip along the top with the product's name, what it does, and the maker.
+void DrawHeader(cairo_t* cr) {
+  cairo_pattern_t* head = cairo_pattern_create_linear(0, 0, 0, kHeaderHeight);
   cairo_pattern_add_color_stop_rgb(head, 0, 0.20, 0.21, 0.24);
   cairo_pattern_add_color_stop_rgb(head, 1, 0.13, 0.14, 0.16);
-  cairo_rectangle(cr, 0, 0, W, 24);
+  cairo_rectangle(cr, 0, 0, kWidth, kHeaderHeight);
   cairo_set_source(cr, head);
   cairo_fill(cr);
   cairo_pattern_destroy(head);
-  SetRgb(cr, Hex(0x050506));
-  cairo_rectangle(cr, 0, 24, W, 1);
+  SetRgb(cr, kNearBlack);
+  cairo_rectangle(cr, 0, kHeaderHeight, kWidth, 1);
   cairo_fill(cr);
-  const double nameEnd = Text(cr, "ZAZUZOD", 16, 17, 14, Hex(0xeef0f3), Align::kLeft);
+  const double nameEnd = Text(cr, "ZAZUZOD", 16, 17, 14, kNameText, Align::kLeft);
   Text(cr, "ORIVED", nameEnd + 4, 17, 14, kKnobAccent, Align::kLeft, false);
   Text(cr, "RESONANT FILTER  ·  LFO  ·  TEMPO GLITCH", 332, 16.5, kSmallText, kTextDim);
-  Text(cr, "VEXLA", W - 16, 17, 13, Hex(0xeef0f3), Align::kRight);
+  Text(cr, "VEXLA", kWidth - 16, 17, 13, kNameText, Align::kRight);
+}
 
+// One titled panel behind each group of controls.
+void DrawPanels(cairo_t* cr) {
   const Rgb modAccent = Hex(0x6fd3ff), lfoAccent = Hex(0xb18cff), envAccent = Hex(0x7ee08a),
             filterAccent = Hex(0x4fd6c6), glitchAccent = Hex(0xff9f43), outAccent = Hex(0xf4d35e);
   const Panel panels[] = {
@@ -696,9 +731,11 @@ bool WriteBackground(const std::string& dir, int scale) {
       {235, 146, 175, 102, "ENVELOPE", envAccent},    {140, 254, 426, 100, "FILTER", filterAccent},
       {185, 360, 381, 92, "GLITCH", glitchAccent},    {315, 458, 170, 90, "OUTPUT", outAccent},
   };
-  for (const Panel& p : panels) DrawPanel(cr, p);
+  for (const Panel& panel : panels) DrawPanel(cr, panel);
+}
 
-  // Side plates with the name, engraved.
+// The slotted plates at the left and right edges, with the name engraved up and down beside them.
+void DrawSidePlates(cairo_t* cr) {
   for (double x : {22.0, 590.0}) {
     RoundedRect(cr, x, 146, 52, 306, 6);
     SetRgb(cr, Hex(0x0d0e11));
@@ -709,7 +746,7 @@ bool WriteBackground(const std::string& dir, int scale) {
     for (int i = 0; i < 26; ++i) {
       const double y = 160 + i * 11.0;
       RoundedRect(cr, x + 12, y, 28, 4, 2);
-      SetRgb(cr, Hex(0x050506));
+      SetRgb(cr, kNearBlack);
       cairo_fill(cr);
       cairo_set_source_rgba(cr, 1, 1, 1, 0.05);
       cairo_rectangle(cr, x + 13, y + 4, 26, 0.6);
@@ -726,8 +763,10 @@ bool WriteBackground(const std::string& dir, int scale) {
   cairo_rotate(cr, M_PI / 2);
   Text(cr, "VEXLA AUDIO", 0, 0, kSmallText, kTextDim);
   cairo_restore(cr);
+}
 
-  // Brand plate beside the output.
+// The name plate beside the output.
+void DrawBrandPlate(cairo_t* cr) {
   RoundedRect(cr, 500, 466, 140, 74, 7);
   cairo_pattern_t* plate = cairo_pattern_create_linear(0, 466, 0, 540);
   cairo_pattern_add_color_stop_rgb(plate, 0, 0.21, 0.22, 0.25);
@@ -735,29 +774,43 @@ bool WriteBackground(const std::string& dir, int scale) {
   cairo_set_source(cr, plate);
   cairo_fill_preserve(cr);
   cairo_pattern_destroy(plate);
-  SetRgb(cr, Hex(0x050506));
+  SetRgb(cr, kNearBlack);
+  cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
-  Text(cr, "ZAZUZOD", 570, 494, 18, Hex(0xeef0f3));
+  Text(cr, "ZAZUZOD", 570, 494, 18, kNameText);
   Text(cr, "ORIVED", 570, 512, 13, kKnobAccent, Align::kCenter, false);
   Text(cr, "VEXLA  ·  1.0", 570, 530, kSmallText, kTextDim);
+}
 
-  // Caption under the glitch screen.
-  Text(cr, "SLICE MONITOR", kGlitchScreenPos.x + kScreenW / 2.0, kGlitchScreenPos.y + kScreenH + 11, kSmallText,
-       kTextDim);
-
-  DrawControlLabels(cr);
-  // The fractions picture's texts take part in the overlap check where the editor shows them.
+// The fractions picture's texts take part in the overlap check where the editor shows them;
+// the picture itself is drawn into a group that is thrown away.
+void PlaceFractionsTexts(cairo_t* cr) {
   cairo_push_group(cr);
   cairo_translate(cr, kFractionsPos.x, kFractionsPos.y);
   DrawFractions(cr);
   cairo_pattern_destroy(cairo_pop_group(cr));
+}
 
-  for (double x : {8.0, W - 8.0})
-    for (double y : {33.0, H - 8.0}) DrawScrew(cr, x, y);
-
+bool WriteBackground(const std::string& dir, int scale) {
+  Canvas canvas(kEditorWidth, kEditorHeight, scale);
+  std::vector<PlacedText> texts;
+  gPlacedTexts = &texts;
+  cairo_t* cr = canvas.cr;
+  DrawBrushedBase(cr);
+  DrawHeader(cr);
+  DrawPanels(cr);
+  DrawSidePlates(cr);
+  DrawBrandPlate(cr);
+  // The caption under the glitch screen.
+  Text(cr, "SLICE MONITOR", kGlitchScreenPos.x + kScreenW / 2.0, kGlitchScreenPos.y + kScreenH + 11, kSmallText,
+       kTextDim);
+  DrawControlLabels(cr);
+  PlaceFractionsTexts(cr);
+  for (double x : {8.0, kWidth - 8.0})
+    for (double y : {33.0, kHeight - 8.0}) DrawScrew(cr, x, y);
   gPlacedTexts = nullptr;
   if (!TextsAreClear(texts)) return false;
-  return c.Save(dir + "/" + VariantName(kBackgroundBitmap.fileName, scale));
+  return canvas.Save(dir + "/" + VariantName(kBackgroundBitmap.fileName, scale));
 }
 
 }  // namespace
