@@ -22,6 +22,9 @@
 
 namespace {
 
+// Names kept short where cairo's own are: cr is the drawing context, cx and cy a centre, r a
+// radius, w and h a width and a height, y0 the top of a frame within a strip.
+
 // ---- Sizes in points (the layout takes them from the pictures) ----
 constexpr int kKnobSize = 30;
 constexpr int kFaderW = 18, kFaderH = 70;
@@ -32,11 +35,15 @@ constexpr int kFractionsW = 40, kFractionsH = 44;
 
 // Cap centres of the fader's three frames, from the top of the fader.
 constexpr double kFaderCapY[3] = {55, 35, 15};
+// The fader's slot leaves this much of the fader free at its top and bottom.
+constexpr double kFaderSlotInset = 8;
 
 struct Rgb {
   double r, g, b;
 };
-constexpr Rgb Hex(unsigned v) { return {((v >> 16) & 255) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0}; }
+constexpr Rgb Hex(unsigned rgb) {
+  return {((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0};
+}
 
 const Rgb kText = Hex(0xc9ced6);
 const Rgb kTextDim = Hex(0x7d838d);
@@ -57,15 +64,21 @@ void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
 }
 
 // Angle on a knob: -135 degrees (minimum) to +135 (maximum), 0 at the top, clockwise.
-double KnobAngle(double v) { return (-135.0 + 270.0 * v) * M_PI / 180.0 - M_PI / 2; }
+double KnobAngle(double value) { return (-135.0 + 270.0 * value) * M_PI / 180.0 - M_PI / 2; }
+
+// Radii around a knob's centre: the value arc, and the ticks on the background around it.
+constexpr double kValueArcRadius = 13.2, kValueArcWidth = 2.0;
+constexpr double kTickInner = 16.3, kTickOuter = 18.6;
+// Ticks around the knobs: ten steps on the rotary knobs, six on the rate knob's seven positions.
+constexpr int kKnobTicks = 11, kRateTicks = 7;
 
 // A gradient's colour stops, and a circle filled with a gradient (which it then releases).
 struct Stop {
   double offset, r, g, b, a = 1.0;
 };
-cairo_pattern_t* WithStops(cairo_pattern_t* p, std::initializer_list<Stop> stops) {
-  for (const Stop& s : stops) cairo_pattern_add_color_stop_rgba(p, s.offset, s.r, s.g, s.b, s.a);
-  return p;
+cairo_pattern_t* WithStops(cairo_pattern_t* pattern, std::initializer_list<Stop> stops) {
+  for (const Stop& s : stops) cairo_pattern_add_color_stop_rgba(pattern, s.offset, s.r, s.g, s.b, s.a);
+  return pattern;
 }
 cairo_pattern_t* Radial(double cx0, double cy0, double r0, double cx1, double cy1, double r1,
                         std::initializer_list<Stop> stops) {
@@ -74,11 +87,11 @@ cairo_pattern_t* Radial(double cx0, double cy0, double r0, double cx1, double cy
 cairo_pattern_t* Vertical(double y0, double y1, std::initializer_list<Stop> stops) {
   return WithStops(cairo_pattern_create_linear(0, y0, 0, y1), stops);
 }
-void FillCircle(cairo_t* cr, cairo_pattern_t* p, double cx, double cy, double r) {
-  cairo_set_source(cr, p);
+void FillCircle(cairo_t* cr, cairo_pattern_t* pattern, double cx, double cy, double r) {
+  cairo_set_source(cr, pattern);
   cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
   cairo_fill(cr);
-  cairo_pattern_destroy(p);
+  cairo_pattern_destroy(pattern);
 }
 
 enum class Align { kLeft, kCenter, kRight };
@@ -124,8 +137,8 @@ constexpr double kLabelText = 10.5;  // control labels
 // Box in editor points.
 struct Box {
   double x0, y0, x1, y1;
-  bool Overlaps(const Box& o, double gap = 0) const {
-    return x0 < o.x1 + gap && o.x0 < x1 + gap && y0 < o.y1 + gap && o.y0 < y1 + gap;
+  bool Overlaps(const Box& other, double gap = 0) const {
+    return x0 < other.x1 + gap && other.x0 < x1 + gap && y0 < other.y1 + gap && other.y0 < y1 + gap;
   }
 };
 
@@ -144,38 +157,40 @@ void SetFont(cairo_t* cr, double size, bool bold) {
 
 // One run of text at baseline y, spaced by the font's advances; its ink box is recorded in
 // editor points. Returns where the run ends.
-double Text(cairo_t* cr, const char* s, double x, double y, double size, Rgb c, Align align = Align::kCenter,
-            bool bold = true) {
+double Text(cairo_t* cr, const char* text, double x, double y, double size, Rgb colour,
+            Align align = Align::kCenter, bool bold = true) {
   SetFont(cr, size, bold);
-  cairo_text_extents_t e;
-  cairo_text_extents(cr, s, &e);
-  const double px = align == Align::kLeft ? x : align == Align::kCenter ? x - e.x_advance / 2 : x - e.x_advance;
-  SetRgb(cr, c);
-  cairo_move_to(cr, px, y);
-  cairo_show_text(cr, s);
-  const double end = px + e.x_advance;
+  cairo_text_extents_t ink;
+  cairo_text_extents(cr, text, &ink);
+  const double start =
+      align == Align::kLeft ? x : align == Align::kCenter ? x - ink.x_advance / 2 : x - ink.x_advance;
+  SetRgb(cr, colour);
+  cairo_move_to(cr, start, y);
+  cairo_show_text(cr, text);
+  const double end = start + ink.x_advance;
   if (!gPlacedTexts) return end;
   // The corners through the current matrix (the side plates are rotated), less the canvas scale.
-  double sx = 1, sy = 0;
-  cairo_user_to_device_distance(cr, &sx, &sy);
-  const double scale = std::hypot(sx, sy);
-  Box b{1e9, 1e9, -1e9, -1e9};
-  for (double cx : {px + e.x_bearing, px + e.x_bearing + e.width})
-    for (double cy : {y + e.y_bearing, y + e.y_bearing + e.height}) {
-      double dx = cx, dy = cy;
+  double unitX = 1, unitY = 0;
+  cairo_user_to_device_distance(cr, &unitX, &unitY);
+  const double scale = std::hypot(unitX, unitY);
+  Box box{1e9, 1e9, -1e9, -1e9};
+  for (double cornerX : {start + ink.x_bearing, start + ink.x_bearing + ink.width})
+    for (double cornerY : {y + ink.y_bearing, y + ink.y_bearing + ink.height}) {
+      double dx = cornerX, dy = cornerY;
       cairo_user_to_device(cr, &dx, &dy);
-      b = {std::min(b.x0, dx / scale), std::min(b.y0, dy / scale), std::max(b.x1, dx / scale), std::max(b.y1, dy / scale)};
+      box = {std::min(box.x0, dx / scale), std::min(box.y0, dy / scale), std::max(box.x1, dx / scale),
+             std::max(box.y1, dy / scale)};
     }
-  gPlacedTexts->push_back({s, b});
+  gPlacedTexts->push_back({text, box});
   return end;
 }
 
 // Width and height of a text's ink.
-std::pair<double, double> InkSize(cairo_t* cr, const char* s, double size) {
+std::pair<double, double> InkSize(cairo_t* cr, const char* text, double size) {
   SetFont(cr, size, true);
-  cairo_text_extents_t e;
-  cairo_text_extents(cr, s, &e);
-  return {e.width, e.height};
+  cairo_text_extents_t ink;
+  cairo_text_extents(cr, text, &ink);
+  return {ink.width, ink.height};
 }
 
 // A surface for one bitmap at a scale: w x (h * frames) points.
@@ -205,17 +220,18 @@ std::string VariantName(const char* file, int scale) { return iplug::igraphics::
 
 // ---- Knobs ----
 
-void DrawKnobFrame(cairo_t* cr, double cx, double cy, double v, Rgb accent, bool pink) {
-  const double a0 = KnobAngle(0), a = KnobAngle(v), a1 = KnobAngle(1);
+// One frame of a knob strip at value 0 to 1; the pink one is the seven-position knob.
+void DrawKnobFrame(cairo_t* cr, double cx, double cy, double value, Rgb accent, bool pink) {
+  const double minAngle = KnobAngle(0), angle = KnobAngle(value), maxAngle = KnobAngle(1);
   // Track and value arc.
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_width(cr, 2.0);
+  cairo_set_line_width(cr, kValueArcWidth);
   SetRgb(cr, Hex(0x0c0d10));
-  cairo_arc(cr, cx, cy, 13.2, a0, a1);
+  cairo_arc(cr, cx, cy, kValueArcRadius, minAngle, maxAngle);
   cairo_stroke(cr);
-  if (v > 0.001) {
+  if (value > 0.001) {
     SetRgb(cr, accent);
-    cairo_arc(cr, cx, cy, 13.2, a0, a);
+    cairo_arc(cr, cx, cy, kValueArcRadius, minAngle, angle);
     cairo_stroke(cr);
   }
   // Shadow, body and cap.
@@ -231,19 +247,21 @@ void DrawKnobFrame(cairo_t* cr, double cx, double cy, double v, Rgb accent, bool
     FillCircle(cr, Radial(cx - 2.5, cy - 3.5, 1, cx, cy, 8.5, {{0, 0.38, 0.40, 0.44}, {1, 0.17, 0.18, 0.21}}), cx, cy, 8.4);
 
   // Pointer.
-  const double ca = std::cos(a), sa = std::sin(a);
+  const double cosA = std::cos(angle), sinA = std::sin(angle);
   cairo_set_line_width(cr, 2.0);
   SetRgb(cr, pink ? kPinkAccent : Hex(0xf4f4f4));
-  cairo_move_to(cr, cx + ca * 3.0, cy + sa * 3.0);
-  cairo_line_to(cr, cx + ca * 9.2, cy + sa * 9.2);
+  cairo_move_to(cr, cx + cosA * 3.0, cy + sinA * 3.0);
+  cairo_line_to(cr, cx + cosA * 9.2, cy + sinA * 9.2);
   cairo_stroke(cr);
 }
 
-bool WriteKnobStrip(const std::string& dir, const EditorBitmap& b, Rgb accent, bool pink, int scale) {
-  Canvas c(kKnobSize, kKnobSize * b.frames, scale);
-  for (int f = 0; f < b.frames; ++f)
-    DrawKnobFrame(c.cr, kKnobSize / 2.0, kKnobSize * f + kKnobSize / 2.0, double(f) / (b.frames - 1), accent, pink);
-  return c.Save(dir + "/" + VariantName(b.fileName, scale));
+bool WriteKnobStrip(const std::string& dir, const EditorBitmap& bitmap, Rgb accent, bool pink, int scale) {
+  Canvas canvas(kKnobSize, kKnobSize * bitmap.frames, scale);
+  for (int frame = 0; frame < bitmap.frames; ++frame) {
+    const double value = double(frame) / (bitmap.frames - 1);
+    DrawKnobFrame(canvas.cr, kKnobSize / 2.0, kKnobSize * frame + kKnobSize / 2.0, value, accent, pink);
+  }
+  return canvas.Save(dir + "/" + VariantName(bitmap.fileName, scale));
 }
 
 // ---- Fader ----
@@ -251,7 +269,7 @@ bool WriteKnobStrip(const std::string& dir, const EditorBitmap& b, Rgb accent, b
 void DrawFaderFrame(cairo_t* cr, double y0, int frame) {
   const double cx = kFaderW / 2.0;
   // Slot.
-  RoundedRect(cr, cx - 2.2, y0 + 8, 4.4, kFaderH - 16, 2.2);
+  RoundedRect(cr, cx - 2.2, y0 + kFaderSlotInset, 4.4, kFaderH - 2 * kFaderSlotInset, 2.2);
   SetRgb(cr, Hex(0x050607));
   cairo_fill_preserve(cr);
   SetRgb(cr, Hex(0x3a3e45));
@@ -272,14 +290,14 @@ void DrawFaderFrame(cairo_t* cr, double y0, int frame) {
   RoundedRect(cr, 1.5, cy - 5 + 1.5, kFaderW - 3, 10, 2);
   cairo_set_source_rgba(cr, 0, 0, 0, 0.55);
   cairo_fill(cr);
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, cy - 5, 0, cy + 5);
-  cairo_pattern_add_color_stop_rgb(p, 0, 0.88, 0.89, 0.91);
-  cairo_pattern_add_color_stop_rgb(p, 0.5, 0.66, 0.68, 0.71);
-  cairo_pattern_add_color_stop_rgb(p, 1, 0.42, 0.44, 0.47);
+  cairo_pattern_t* cap = cairo_pattern_create_linear(0, cy - 5, 0, cy + 5);
+  cairo_pattern_add_color_stop_rgb(cap, 0, 0.88, 0.89, 0.91);
+  cairo_pattern_add_color_stop_rgb(cap, 0.5, 0.66, 0.68, 0.71);
+  cairo_pattern_add_color_stop_rgb(cap, 1, 0.42, 0.44, 0.47);
   RoundedRect(cr, 1.5, cy - 5, kFaderW - 3, 10, 2);
-  cairo_set_source(cr, p);
+  cairo_set_source(cr, cap);
   cairo_fill_preserve(cr);
-  cairo_pattern_destroy(p);
+  cairo_pattern_destroy(cap);
   SetRgb(cr, Hex(0x1a1b1e));
   cairo_set_line_width(cr, 0.6);
   cairo_stroke(cr);
@@ -291,9 +309,9 @@ void DrawFaderFrame(cairo_t* cr, double y0, int frame) {
 }
 
 bool WriteFader(const std::string& dir, int scale) {
-  Canvas c(kFaderW, kFaderH * 3, scale);
-  for (int f = 0; f < 3; ++f) DrawFaderFrame(c.cr, kFaderH * f, f);
-  return c.Save(dir + "/" + VariantName(kFaderBitmap.fileName, scale));
+  Canvas canvas(kFaderW, kFaderH * 3, scale);
+  for (int frame = 0; frame < 3; ++frame) DrawFaderFrame(canvas.cr, kFaderH * frame, frame);
+  return canvas.Save(dir + "/" + VariantName(kFaderBitmap.fileName, scale));
 }
 
 // ---- Switch ----
@@ -318,10 +336,10 @@ void DrawSwitchFrame(cairo_t* cr, double y0, bool on) {
 }
 
 bool WriteSwitch(const std::string& dir, int scale) {
-  Canvas c(kSwitchSize, kSwitchSize * 2, scale);
-  DrawSwitchFrame(c.cr, 0, false);
-  DrawSwitchFrame(c.cr, kSwitchSize, true);
-  return c.Save(dir + "/" + VariantName(kSwitchBitmap.fileName, scale));
+  Canvas canvas(kSwitchSize, kSwitchSize * 2, scale);
+  DrawSwitchFrame(canvas.cr, 0, false);
+  DrawSwitchFrame(canvas.cr, kSwitchSize, true);
+  return canvas.Save(dir + "/" + VariantName(kSwitchBitmap.fileName, scale));
 }
 
 // ---- Light ----
@@ -341,10 +359,10 @@ void DrawLedFrame(cairo_t* cr, double y0, bool on) {
 }
 
 bool WriteLed(const std::string& dir, int scale) {
-  Canvas c(kLedSize, kLedSize * 2, scale);
-  DrawLedFrame(c.cr, 0, false);
-  DrawLedFrame(c.cr, kLedSize, true);
-  return c.Save(dir + "/" + VariantName(kLedBitmap.fileName, scale));
+  Canvas canvas(kLedSize, kLedSize * 2, scale);
+  DrawLedFrame(canvas.cr, 0, false);
+  DrawLedFrame(canvas.cr, kLedSize, true);
+  return canvas.Save(dir + "/" + VariantName(kLedBitmap.fileName, scale));
 }
 
 // ---- Glitch screen frame ----
@@ -459,9 +477,9 @@ void DrawFractions(cairo_t* cr) {
 }
 
 bool WriteFractions(const std::string& dir, int scale) {
-  Canvas c(kFractionsW, kFractionsH, scale);
-  DrawFractions(c.cr);
-  return c.Save(dir + "/" + VariantName(kFractionsBitmap.fileName, scale));
+  Canvas canvas(kFractionsW, kFractionsH, scale);
+  DrawFractions(canvas.cr);
+  return canvas.Save(dir + "/" + VariantName(kFractionsBitmap.fileName, scale));
 }
 
 // ---- Background ----
@@ -496,12 +514,12 @@ void DrawPanel(cairo_t* cr, const Panel& p) {
 void DrawKnobTicks(cairo_t* cr, double cx, double cy, int ticks) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   for (int i = 0; i < ticks; ++i) {
-    const double a = KnobAngle(double(i) / (ticks - 1));
+    const double angle = KnobAngle(double(i) / (ticks - 1));
     const bool end = i == 0 || i == ticks - 1;
     cairo_set_line_width(cr, end ? 1.1 : 0.8);
     SetRgb(cr, end ? kTextDim : Hex(0x555b64));
-    cairo_move_to(cr, cx + std::cos(a) * 16.3, cy + std::sin(a) * 16.3);
-    cairo_line_to(cr, cx + std::cos(a) * 18.6, cy + std::sin(a) * 18.6);
+    cairo_move_to(cr, cx + std::cos(angle) * kTickInner, cy + std::sin(angle) * kTickInner);
+    cairo_line_to(cr, cx + std::cos(angle) * kTickOuter, cy + std::sin(angle) * kTickOuter);
     cairo_stroke(cr);
   }
 }
@@ -511,10 +529,10 @@ void DrawKnobTicks(cairo_t* cr, double cx, double cy, int ticks) {
 void DrawSevenPositions(cairo_t* cr, double cx, double cy, const char* const names[7]) {
   constexpr double kGap = 17.5;
   for (int i = 0; i < 7; ++i) {
-    const double a = KnobAngle(i / 6.0), ca = std::cos(a), sa = std::sin(a);
-    const auto [w, h] = InkSize(cr, names[i], kSmallText);
-    const double r = kGap + std::abs(ca) * w / 2 + std::abs(sa) * h / 2;
-    Text(cr, names[i], cx + ca * r, cy + sa * r + h / 2, kSmallText, kTextDim);
+    const double angle = KnobAngle(i / 6.0), cosA = std::cos(angle), sinA = std::sin(angle);
+    const auto [width, height] = InkSize(cr, names[i], kSmallText);
+    const double distance = kGap + std::abs(cosA) * width / 2 + std::abs(sinA) * height / 2;
+    Text(cr, names[i], cx + cosA * distance, cy + sinA * distance + height / 2, kSmallText, kTextDim);
   }
 }
 
@@ -572,11 +590,11 @@ void DrawControlLabels(cairo_t* cr) {
     const double x = p.x, y = p.y;
     switch (ControlKindOf(p.paramIdx)) {
       case ControlKind::kRotaryKnob:
-        DrawKnobTicks(cr, x + kKnobSize / 2.0, y + kKnobSize / 2.0, 11);
+        DrawKnobTicks(cr, x + kKnobSize / 2.0, y + kKnobSize / 2.0, kKnobTicks);
         Text(cr, label, x + kKnobSize / 2.0, y + kKnobSize + 11, kLabelText, kText);
         break;
       case ControlKind::kLfoRate:
-        DrawKnobTicks(cr, x + kKnobSize / 2.0, y + kKnobSize / 2.0, 7);
+        DrawKnobTicks(cr, x + kKnobSize / 2.0, y + kKnobSize / 2.0, kRateTicks);
         // Below the fractions picture that lies under the knob.
         Text(cr, label, x + kKnobSize / 2.0, kFractionsPos.y + kFractionsH + 11, kLabelText, kText);
         break;
@@ -620,25 +638,27 @@ std::vector<PlacedText> ControlShapes() {
   };
   auto knob = [&](const char* name, double x, double y, int ticks) {
     const double cx = x + kKnobSize / 2.0, cy = y + kKnobSize / 2.0;
-    constexpr double kR = 14.2;  // the value arc with its line width
-    for (double a : {M_PI / 8, M_PI / 4, 3 * M_PI / 8})
-      add(name, cx - kR * std::cos(a), cy - kR * std::sin(a), 2 * kR * std::cos(a), 2 * kR * std::sin(a));
+    constexpr double kRadius = kValueArcRadius + kValueArcWidth / 2;
+    for (double angle : {M_PI / 8, M_PI / 4, 3 * M_PI / 8}) {
+      const double halfW = kRadius * std::cos(angle), halfH = kRadius * std::sin(angle);
+      add(name, cx - halfW, cy - halfH, 2 * halfW, 2 * halfH);
+    }
     for (int i = 0; i < ticks; ++i) {
-      const double a = KnobAngle(double(i) / (ticks - 1));
-      const double x0 = cx + std::cos(a) * 16.3, y0 = cy + std::sin(a) * 16.3;
-      const double x1 = cx + std::cos(a) * 18.6, y1 = cy + std::sin(a) * 18.6;
+      const double angle = KnobAngle(double(i) / (ticks - 1));
+      const double x0 = cx + std::cos(angle) * kTickInner, y0 = cy + std::sin(angle) * kTickInner;
+      const double x1 = cx + std::cos(angle) * kTickOuter, y1 = cy + std::sin(angle) * kTickOuter;
       add(name, std::min(x0, x1) - 0.6, std::min(y0, y1) - 0.6, std::abs(x1 - x0) + 1.2, std::abs(y1 - y0) + 1.2);
     }
   };
-  for (int row = 0; row < kNumParams; ++row) {
-    const ParameterProperty& p = parameterProperties[row];
-    if (p.paramIdx == kNumParams) break;
+  for (const ParameterProperty& p : DefinedParameters()) {
     if (p.paramIdx == kSave) continue;  // hidden
     switch (ControlKindOf(p.paramIdx)) {
-      case ControlKind::kRotaryKnob: knob(p.name, p.x, p.y, 11); break;
-      case ControlKind::kLfoRate: knob(p.name, p.x, p.y, 7); break;
-      case ControlKind::kSevenPosition: knob(p.name, p.x, p.y, 0); break;
-      case ControlKind::kFader: add(p.name, p.x, p.y + 8, kFaderW, kFaderH - 16); break;
+      case ControlKind::kRotaryKnob: knob(p.name, p.x, p.y, kKnobTicks); break;
+      case ControlKind::kLfoRate: knob(p.name, p.x, p.y, kRateTicks); break;
+      case ControlKind::kSevenPosition: knob(p.name, p.x, p.y, 0); break;  // names, no ticks
+      case ControlKind::kFader:
+        add(p.name, p.x, p.y + kFaderSlotInset, kFaderW, kFaderH - 2 * kFaderSlotInset);
+        break;
       case ControlKind::kSwitch: add(p.name, p.x, p.y, kSwitchSize, kSwitchSize); break;
       case ControlKind::kNone: break;
     }
@@ -659,9 +679,10 @@ bool TextsAreClear(const std::vector<PlacedText>& texts) {
         std::fprintf(stderr, "draw_bitmaps: \"%s\" overlaps \"%s\"\n", texts[i].text.c_str(), texts[j].text.c_str());
         clear = false;
       }
-    for (const PlacedText& s : shapes)
-      if (texts[i].box.Overlaps(s.box)) {
-        std::fprintf(stderr, "draw_bitmaps: \"%s\" overlaps the control %s\n", texts[i].text.c_str(), s.text.c_str());
+    for (const PlacedText& shape : shapes)
+      if (texts[i].box.Overlaps(shape.box)) {
+        std::fprintf(stderr, "draw_bitmaps: \"%s\" overlaps the control %s\n", texts[i].text.c_str(),
+                     shape.text.c_str());
         clear = false;
       }
   }
