@@ -577,56 +577,64 @@ bool LabelBeside(int slot) {
   return slot == kGlitchDry || slot == kGlitchWet || slot == kGlitchReverse || slot == kLfoSync;
 }
 
-void DrawControlLabels(cairo_t* cr) {
-  static const char* const kBeatNames[7] = {"1", "2", "4", "8", "16", "32", "64"};
-  static const char* const kRandomNames[7] = {"OFF", "2", "4", "8", "16", "32", "64"};
-  static const char* const kModNames[3] = {"ENV", "LFO", "OFF"};
-  static const char* const kMultiNames[3] = {"×1", "×10", "×100"};
-  static const char* const kShapeNames[3] = {"SQR", "SAW", "SINE"};
+// Position names of the seven-position knobs and the faders.
+const char* const kBeatNames[7] = {"1", "2", "4", "8", "16", "32", "64"};
+const char* const kRandomNames[7] = {"OFF", "2", "4", "8", "16", "32", "64"};
+const char* const kModNames[3] = {"ENV", "LFO", "OFF"};
+const char* const kMultiNames[3] = {"×1", "×10", "×100"};
+const char* const kShapeNames[3] = {"SQR", "SAW", "SINE"};
 
-  for (const ParameterProperty& p : DefinedParameters()) {
-    const char* label = ControlLabel(p.paramIdx);
-    if (!label) continue;
-    const double x = p.x, y = p.y;
-    switch (ControlKindOf(p.paramIdx)) {
-      case ControlKind::kRotaryKnob:
-        DrawKnobTicks(cr, x + kKnobSize / 2.0, y + kKnobSize / 2.0, kKnobTicks);
-        Text(cr, label, x + kKnobSize / 2.0, y + kKnobSize + 11, kLabelText, kText);
-        break;
-      case ControlKind::kLfoRate:
-        DrawKnobTicks(cr, x + kKnobSize / 2.0, y + kKnobSize / 2.0, kRateTicks);
-        // Below the fractions picture that lies under the knob.
-        Text(cr, label, x + kKnobSize / 2.0, kFractionsPos.y + kFractionsH + 11, kLabelText, kText);
-        break;
-      case ControlKind::kSevenPosition:
-        DrawSevenPositions(cr, x + kKnobSize / 2.0, y + kKnobSize / 2.0,
-                           p.paramIdx == kBeat ? kBeatNames : kRandomNames);
-        Text(cr, label, x + kKnobSize / 2.0, y + kKnobSize + 21, kLabelText, kText);
-        break;
-      case ControlKind::kFader:
-        if (p.paramIdx == kFilterModMode) DrawFaderPositions(cr, x, y, kModNames);
-        if (p.paramIdx == kLfoMulti) DrawFaderPositions(cr, x, y, kMultiNames);
-        if (p.paramIdx == kLfoType) DrawFaderPositions(cr, x, y, kShapeNames);
-        Text(cr, label, x + kFaderW / 2.0, y + kFaderH + 9, kLabelText, kText);
-        break;
-      case ControlKind::kSwitch:
-        if (LabelBeside(p.paramIdx))
-          Text(cr, label, x + kSwitchSize + 5, y + kSwitchSize / 2.0 + 2.5, kLabelText, kText, Align::kLeft);
-        else
-          Text(cr, label, x + kSwitchSize / 2.0, y + kSwitchSize + 9, kLabelText, kText);
-        break;
-      case ControlKind::kNone:
-        break;
-    }
+// One parameter's label with its ticks or position names, placed by the kind of its control.
+void DrawParameterLabel(cairo_t* cr, const ParameterProperty& p) {
+  const char* label = ControlLabel(p.paramIdx);
+  if (!label) return;
+  const double x = p.x, y = p.y;
+  switch (ControlKindOf(p.paramIdx)) {
+    case ControlKind::kRotaryKnob:
+      DrawKnobTicks(cr, x + kKnobSize / 2.0, y + kKnobSize / 2.0, kKnobTicks);
+      Text(cr, label, x + kKnobSize / 2.0, y + kKnobSize + 11, kLabelText, kText);
+      break;
+    case ControlKind::kLfoRate:
+      DrawKnobTicks(cr, x + kKnobSize / 2.0, y + kKnobSize / 2.0, kRateTicks);
+      // Below the fractions picture that lies under the knob.
+      Text(cr, label, x + kKnobSize / 2.0, kFractionsPos.y + kFractionsH + 11, kLabelText, kText);
+      break;
+    case ControlKind::kSevenPosition:
+      DrawSevenPositions(cr, x + kKnobSize / 2.0, y + kKnobSize / 2.0,
+                         p.paramIdx == kBeat ? kBeatNames : kRandomNames);
+      Text(cr, label, x + kKnobSize / 2.0, y + kKnobSize + 21, kLabelText, kText);
+      break;
+    case ControlKind::kFader:
+      if (p.paramIdx == kFilterModMode) DrawFaderPositions(cr, x, y, kModNames);
+      if (p.paramIdx == kLfoMulti) DrawFaderPositions(cr, x, y, kMultiNames);
+      if (p.paramIdx == kLfoType) DrawFaderPositions(cr, x, y, kShapeNames);
+      Text(cr, label, x + kFaderW / 2.0, y + kFaderH + 9, kLabelText, kText);
+      break;
+    case ControlKind::kSwitch:
+      if (LabelBeside(p.paramIdx))
+        Text(cr, label, x + kSwitchSize + 5, y + kSwitchSize / 2.0 + 2.5, kLabelText, kText, Align::kLeft);
+      else
+        Text(cr, label, x + kSwitchSize / 2.0, y + kSwitchSize + 9, kLabelText, kText);
+      break;
+    case ControlKind::kNone:
+      break;
   }
-  // The filter-type lights.
+}
+
+// The filter-type lights' names to their right. The silence light shows the slice that
+// "Insert Silence" mutes; its name sits to its left, clear of the knobs below.
+void DrawLightLabels(cairo_t* cr) {
   const EditorPoint leds[3] = {kLowPassLedPos, kBandPassLedPos, kHighPassLedPos};
   const char* const ledNames[3] = {"LP", "BP", "HP"};
+  const double baseline = kLedSize / 2.0 + 3.5;
   for (int i = 0; i < 3; ++i)
-    Text(cr, ledNames[i], leds[i].x + kLedSize + 3, leds[i].y + kLedSize / 2.0 + 3.5, kSmallText, kTextDim, Align::kLeft);
-  // The silence light shows the slice that "Insert Silence" mutes; its name sits to its left,
-  // clear of the knobs below.
-  Text(cr, "MUTE", kSilenceLedPos.x - 3, kSilenceLedPos.y + kLedSize / 2.0 + 3.5, kSmallText, kTextDim, Align::kRight);
+    Text(cr, ledNames[i], leds[i].x + kLedSize + 3, leds[i].y + baseline, kSmallText, kTextDim, Align::kLeft);
+  Text(cr, "MUTE", kSilenceLedPos.x - 3, kSilenceLedPos.y + baseline, kSmallText, kTextDim, Align::kRight);
+}
+
+void DrawControlLabels(cairo_t* cr) {
+  for (const ParameterProperty& p : DefinedParameters()) DrawParameterLabel(cr, p);
+  DrawLightLabels(cr);
 }
 
 // What the controls cover, in editor points: a knob's round body as three boxes inside its
@@ -651,7 +659,7 @@ std::vector<PlacedText> ControlShapes() {
     }
   };
   for (const ParameterProperty& p : DefinedParameters()) {
-    if (p.paramIdx == kSave) continue;  // hidden
+    if (p.paramIdx == kSave) continue;  // never shown
     switch (ControlKindOf(p.paramIdx)) {
       case ControlKind::kRotaryKnob: knob(p.name, p.x, p.y, kKnobTicks); break;
       case ControlKind::kLfoRate: knob(p.name, p.x, p.y, kRateTicks); break;
