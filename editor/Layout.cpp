@@ -20,7 +20,9 @@ struct LayoutBitmaps {
   IBitmap knob, fader, switchButton, sevenPosition, led, glitchScreen, fractions;
 };
 
-IBitmap Load(IGraphics& g, const EditorBitmap& b) { return g.LoadBitmap(b.fileName, b.frames, false, b.requestedScale); }
+IBitmap Load(IGraphics& g, const EditorBitmap& bitmap) {
+  return g.LoadBitmap(bitmap.fileName, bitmap.frames, false, bitmap.requestedScale);
+}
 
 LayoutBitmaps LoadBitmaps(IGraphics& g) {
   // A braced list is evaluated from left to right: the bitmaps load in this order.
@@ -102,10 +104,10 @@ void AttachParameterControl(ZazuzodOrived& plug, IGraphics& g, const LayoutBitma
       break;
     case ControlKind::kSwitch: {
       if (!bitmaps.switchButton.IsValid()) break;
-      auto* sw = new IBSwitchControl(x, y, bitmaps.switchButton, slot);
-      if (slot == kSave) sw->Hide(true);
-      plug.paramControls[slot] = sw;
-      g.AttachControl(sw, kNoTag, "");
+      auto* button = new IBSwitchControl(x, y, bitmaps.switchButton, slot);
+      if (slot == kSave) button->Hide(true);
+      plug.paramControls[slot] = button;
+      g.AttachControl(button, kNoTag, "");
       break;
     }
     case ControlKind::kLfoRate:
