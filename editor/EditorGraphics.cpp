@@ -11,5 +11,7 @@ void ZazuzodOrived::CreatePlugGraphics() {
 }
 
 iplug::igraphics::IGraphics* ZazuzodOrived::MakeEditorGraphics() {
-  return iplug::igraphics::MakeGraphics(*this, kEditorWidth, kEditorHeight, 60, 1.f);
+  constexpr int kFramesPerSecond = 60;
+  constexpr float kScale = 1.f;
+  return iplug::igraphics::MakeGraphics(*this, kEditorWidth, kEditorHeight, kFramesPerSecond, kScale);
 }
