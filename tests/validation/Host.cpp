@@ -25,7 +25,7 @@ std::string SeedTrace(uint32_t seed) {
 void RunMainQueue() { iplug::MainQueue::Get().RunPending(); }
 
 std::unique_ptr<au::AudioUnit> NewUnit() {
-  auto unit = au::AudioUnit::Create();
+  auto unit = au::AudioUnit::Create(iplug::MakePlug);
   RunMainQueue();
   return unit;
 }

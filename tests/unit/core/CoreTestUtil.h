@@ -25,7 +25,7 @@ inline constexpr const char* kDumpName = "d:\\Vexlaoutput.txt";
 
 // A new instance with the tasks its creation queued (timer start, recall of preset 0) run.
 inline std::unique_ptr<au::AudioUnit> NewUnit() {
-  auto unit = au::AudioUnit::Create();
+  auto unit = au::AudioUnit::Create(iplug::MakePlug);
   iplug::MainQueue::Get().RunPending();
   return unit;
 }

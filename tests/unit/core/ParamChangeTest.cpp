@@ -190,7 +190,7 @@ TEST_F(Hook, SaveWritesTheDumpWhateverItsValue) {
 }
 
 TEST(Construction, MembersBeforePresetZeroAreTheConstructionValues) {
-  auto unit = au::AudioUnit::Create();  // the recall of preset 0 has not run yet
+  auto unit = au::AudioUnit::Create(iplug::MakePlug);  // the recall of preset 0 has not run yet
   ZazuzodOrived& p = Plug(*unit);
   EXPECT_EQ(p.filter_amount.load(), 0.4f);
   EXPECT_EQ(p.fFilterQ.load(), 0.f);
@@ -221,7 +221,8 @@ TEST(Construction, InstancesCreatedFromSeveralThreadsAtOnce) {
   iplug::MainQueue::Get().BindToCurrentThread();
   std::vector<std::unique_ptr<au::AudioUnit>> units(8);
   std::vector<std::thread> threads;
-  for (size_t t = 0; t < units.size(); ++t) threads.emplace_back([&, t] { units[t] = au::AudioUnit::Create(); });
+  for (size_t t = 0; t < units.size(); ++t)
+    threads.emplace_back([&, t] { units[t] = au::AudioUnit::Create(iplug::MakePlug); });
   for (auto& t : threads) t.join();
   for (auto& u : units) {
     ASSERT_NE(u, nullptr);

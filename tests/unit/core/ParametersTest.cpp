@@ -18,7 +18,7 @@ bool IsSwitchIndex(int i) {
 }
 
 TEST(Publication, FiftyOneSlotsWithIdentifiersNamesRangesUnitsAndFlags) {
-  auto unit = au::AudioUnit::Create();  // before the queued recall: the defaults
+  auto unit = au::AudioUnit::Create(iplug::MakePlug);  // before the queued recall: the defaults
   const auto& params = unit->parameterTree().allParameters;
   ASSERT_EQ(params.size(), 51u);
   int defined = 0;
@@ -53,7 +53,7 @@ TEST(Publication, FiftyOneSlotsWithIdentifiersNamesRangesUnitsAndFlags) {
 }
 
 TEST(Definitions, StepKindAndDisplayPrecision) {
-  auto unit = au::AudioUnit::Create();
+  auto unit = au::AudioUnit::Create(iplug::MakePlug);
   struct Case {
     int idx;
     iplug::IParam::EParamType type;
@@ -86,7 +86,7 @@ TEST(Definitions, StepKindAndDisplayPrecision) {
 
 TEST(Definitions, RowsThatAreNoParameterAreSkippedAndTheEndRowStops) {
   // Every slot the table does not define keeps the framework's empty definition.
-  auto unit = au::AudioUnit::Create();
+  auto unit = au::AudioUnit::Create(iplug::MakePlug);
   for (int i : {3, 11, 12, 13, 14, 15, 18, 20, 21, 22, 27, 34, 42, 43, 49}) {
     EXPECT_EQ(unit->plug().GetParam(i)->Type(), iplug::IParam::kTypeNone) << i;
     EXPECT_STREQ(unit->plug().GetParam(i)->GetName(), "") << i;
@@ -111,7 +111,7 @@ const StoreCase kStoreCases[] = {
 };
 
 TEST(Stepping, SetStepsSwitchesClampsEverythingAndNaNBecomesTheDefault) {
-  auto unit = au::AudioUnit::Create();
+  auto unit = au::AudioUnit::Create(iplug::MakePlug);
   for (const StoreCase& c : kStoreCases) {
     SCOPED_TRACE(std::to_string(c.idx) + " <- " + std::to_string(c.in));
     iplug::IParam& p = *unit->plug().GetParam(c.idx);
@@ -198,7 +198,7 @@ TEST(ValueTexts, ValuesOfHostTexts) {
 }
 
 TEST(ValueTexts, NormalisedValuesRoundTripTheRange) {
-  auto unit = au::AudioUnit::Create();
+  auto unit = au::AudioUnit::Create(iplug::MakePlug);
   const iplug::IParam& multi = *unit->plug().GetParam(kLfoMulti);
   EXPECT_EQ(multi.ToNormalized(0.001), 0.0);
   EXPECT_EQ(multi.ToNormalized(1.001), 1.0);

@@ -26,7 +26,7 @@ bool Named(int idx) {
 }
 
 TEST(FactoryPresets, NamesAreByteExactAndNumbered) {
-  auto unit = au::AudioUnit::Create();
+  auto unit = au::AudioUnit::Create(iplug::MakePlug);
   const auto& presets = unit->factoryPresets();
   ASSERT_EQ(presets.size(), 36u);
   for (int n = 0; n < 36; ++n) {
@@ -40,7 +40,7 @@ TEST(FactoryPresets, NamesAreByteExactAndNumbered) {
 }
 
 TEST(FactoryPresets, SlotsHoldTheFloatNearestValuesAndZeroForTheUnnamed) {
-  auto unit = au::AudioUnit::Create();
+  auto unit = au::AudioUnit::Create(iplug::MakePlug);
   for (int n = 0; n < 36; ++n) {
     const std::vector<double> r = SlotRecord(*unit, n);
     ASSERT_EQ(r.size(), 51u);
@@ -75,7 +75,7 @@ TEST(FactoryPresets, SlotsHoldTheFloatNearestValuesAndZeroForTheUnnamed) {
 }
 
 TEST(FactoryPresets, PresetZeroIsRecalledAfterCreation) {
-  auto unit = au::AudioUnit::Create();
+  auto unit = au::AudioUnit::Create(iplug::MakePlug);
   EXPECT_EQ(unit->plug().GetParam(kVolume)->Value(), 0.1);  // the default until the main thread runs
   iplug::MainQueue::Get().RunPending();
   const iplug::IPlugAUv3& plug = unit->plug();

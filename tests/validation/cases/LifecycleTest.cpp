@@ -27,7 +27,7 @@ TEST(Lifecycle, TwentyInstancesFromSeveralThreadsAtOnce) {
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([t, &made] {
       for (int i = 0; i < kEach; ++i) {
-        auto unit = au::AudioUnit::Create();
+        auto unit = au::AudioUnit::Create(iplug::MakePlug);
         if (unit && unit->parameterTree().allParameters.size() == 51) ++made[t];
         // Released before the main thread has run what its creation queued.
       }
@@ -41,7 +41,7 @@ TEST(Lifecycle, TwentyInstancesFromSeveralThreadsAtOnce) {
 
 TEST(Lifecycle, InstancesLiveSideBySide) {
   std::vector<std::unique_ptr<au::AudioUnit>> units;
-  for (int i = 0; i < 20; ++i) units.push_back(au::AudioUnit::Create());
+  for (int i = 0; i < 20; ++i) units.push_back(au::AudioUnit::Create(iplug::MakePlug));
   val::RunMainQueue();
   iplug::MainQueue::Get().Advance(0.1);  // five idle ticks of each
   for (auto& u : units) EXPECT_EQ(u->currentPreset().number, 0);

@@ -24,7 +24,7 @@ std::vector<float> PointsIn(const au::Parameter& p, int n) {
 }
 
 TEST(ParameterTree, AddressesIdentifiersRangesAndInitialValues) {
-  auto unit = au::AudioUnit::Create();  // before the recall of preset 0: the initial values
+  auto unit = au::AudioUnit::Create(iplug::MakePlug);  // before the recall of preset 0: the initial values
   std::set<uint64_t> addresses;
   std::set<std::string> identifiers;
   const auto& all = unit->parameterTree().allParameters;
