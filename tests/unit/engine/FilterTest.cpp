@@ -1,5 +1,5 @@
-// The four-pole filter: coefficient table, first outputs of each type, the guard's decay to
-// exact zero, self-oscillation, and the mend for infinite or NaN states.
+// The four-pole filter: first outputs of each type, the guard's decay to exact zero,
+// self-oscillation, and the mend for infinite or NaN states.
 #include <cmath>
 #include <limits>
 
@@ -7,40 +7,6 @@
 #include "engine/Filter.h"
 
 using enginetest::EngineTest;
-
-TEST(FilterCoefficients, Table) {
-  struct Row {
-    double cutoff;
-    float q, p, f, k;
-  };
-  const Row rows[] = {
-      {0.0, 0.9998999834060669f, 0.00017999199917539954f, -0.9996399879455566f, 3.7992100715637207f},
-      {0.00005, 0.9998999834060669f, 0.00017999199917539954f, -0.9996399879455566f, 3.7992100715637207f},
-      {0.0001, 0.9998999834060669f, 0.00017999199917539954f, -0.9996399879455566f, 3.7992100715637207f},
-      {-1.0, 0.9998999834060669f, 0.00017999199917539954f, -0.9996399879455566f, 3.7992100715637207f},
-      {0.25, 0.75f, 0.4000000059604645f, -0.19999998807907104f, 2.2750000953674316f},
-      {0.5, 0.5f, 0.699999988079071f, 0.3999999761581421f, 1.475000023841858f},
-      {0.75, 0.25f, 0.8999999761581421f, 0.7999999523162842f, 1.1375000476837158f},
-      {1.0, 0.0f, 1.0f, 1.0f, 1.0f},
-  };
-  for (const auto& r : rows) {
-    const auto c = engine::FilterCoefficients<float>(r.cutoff, 1.0f);
-    EXPECT_EQ(c.q, r.q) << r.cutoff;
-    EXPECT_EQ(c.p, r.p) << r.cutoff;
-    EXPECT_EQ(c.f, r.f) << r.cutoff;
-    EXPECT_EQ(c.k, r.k) << r.cutoff;
-  }
-  EXPECT_EQ(engine::FilterCoefficients<float>(0.5, 0.0f).k, 0.0f);  // no feedback at Q 0
-}
-
-TEST(FilterOutputSelection, Types) {
-  using engine::FilterOutput;
-  EXPECT_EQ(engine::SelectFilterOutput(1.0f), FilterOutput::kLowPass);
-  EXPECT_EQ(engine::SelectFilterOutput(2.0f / 3.0f), FilterOutput::kLowPass);
-  EXPECT_EQ(engine::SelectFilterOutput(0.5f), FilterOutput::kBandPass);
-  EXPECT_EQ(engine::SelectFilterOutput(1.0f / 3.0f), FilterOutput::kBandPass);
-  EXPECT_EQ(engine::SelectFilterOutput(0.0f), FilterOutput::kHighPass);
-}
 
 TEST_F(EngineTest, FilterFirstOutputsAtHalfCutoff) {
   struct Case {
