@@ -10,7 +10,8 @@
 #endif
 
 iplug::igraphics::BundleResources EditorBundleResources(const char* bundleID, const char* sharedSubPath) {
-  return {bundleID ? bundleID : "", "ZAZUZOD_RESOURCES", ZAZUZOD_RESOURCES_DIR, sharedSubPath ? sharedSubPath : ""};
+  return {bundleID ? bundleID : "", "ZAZUZOD_RESOURCES", ZAZUZOD_RESOURCES_DIR,
+          sharedSubPath ? sharedSubPath : ""};
 }
 
 void ZazuzodOrived::CreatePlugGraphics() {

@@ -79,7 +79,8 @@ IBitmap IGraphics::LoadBitmap(const char* fileName, int nStates, bool framesAreH
     if (!cached) {
       mBitmapCache.erase({name, scale});
       if (mReportedMissing.insert(name).second)
-        std::fprintf(stderr, "%seditor bitmap \"%s\" cannot be decoded (%s); the controls that use it are left out\n",
+        std::fprintf(stderr,
+                     "%seditor bitmap \"%s\" cannot be decoded (%s); the controls that use it are left out\n",
                      mMessagePrefix.c_str(), name.c_str(), path.c_str());
       return {};
     }

@@ -131,7 +131,7 @@ class IGraphics {
 
 // The graphics-context factory of the platform: a cairo-backed context that looks for its
 // bitmaps where the plug-in says and starts its messages with the plug-in's prefix.
-IGraphics* MakeGraphics(IGEditorDelegate& dlg, int w, int h, int fps, float scale, const BundleResources& resources,
-                        const char* messagePrefix);
+IGraphics* MakeGraphics(IGEditorDelegate& dlg, int w, int h, int fps, float scale,
+                        const BundleResources& resources, const char* messagePrefix);
 
 }  // namespace iplug::igraphics

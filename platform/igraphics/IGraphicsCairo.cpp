@@ -240,8 +240,8 @@ std::shared_ptr<APIBitmap> IGraphicsCairo::LoadAPIBitmap(const std::string& path
 
 // ---- Factory ----
 
-IGraphics* MakeGraphics(IGEditorDelegate& dlg, int w, int h, int fps, float scale, const BundleResources& resources,
-                        const char* messagePrefix) {
+IGraphics* MakeGraphics(IGEditorDelegate& dlg, int w, int h, int fps, float scale,
+                        const BundleResources& resources, const char* messagePrefix) {
   auto* g = new IGraphicsCairo(dlg, w, h, fps, scale);
   g->SetBundleResources(resources);
   g->SetMessagePrefix(messagePrefix);
