@@ -3,6 +3,7 @@
 // layout and by the program that draws the bitmaps.
 
 #include "../engine/Parameters.h"
+#include "../platform/igraphics/BitmapLookup.h"
 
 struct EditorBitmap {
   const char* fileName;
@@ -18,6 +19,12 @@ inline constexpr EditorBitmap kSevenPositionBitmap{"Pink-4.png", 7, 2};
 inline constexpr EditorBitmap kLedBitmap{"Green LED.png", 2, 2};
 inline constexpr EditorBitmap kGlitchScreenBitmap{"glitchscreenn.png", 1, 0};
 inline constexpr EditorBitmap kFractionsBitmap{"kesirlisayilar.png", 1, 0};
+
+// Where the bitmaps lie: the bundle's resources ($ZAZUZOD_RESOURCES names an installed copy,
+// else the project's resources folder), then MUSIC/<sharedSubPath>/Resources.
+iplug::igraphics::BundleResources EditorBundleResources(const char* bundleID, const char* sharedSubPath);
+// Starts the editor's messages on stderr.
+inline constexpr const char* kEditorMessagePrefix = "zazuzod: ";
 
 enum class ControlKind {
   kNone,           // the slot gets no control

@@ -17,7 +17,7 @@ namespace {
 
 au::AudioUnit& Unit() {
   static std::unique_ptr<au::AudioUnit> unit = [] {
-    auto u = au::AudioUnit::Create();
+    auto u = au::AudioUnit::Create(iplug::MakePlug);
     iplug::MainQueue::Get().RunPending();
     return u;
   }();

@@ -2,14 +2,15 @@
 # Builds the libFuzzer targets with clang and runs each for a bounded time on a copy of
 # its seed corpus. A crash leaves its input in the scratch folder (named in the output):
 # copy it to fuzz/regressions/<target>/ so the validation suite replays it from then on.
-# Usage: fuzz/run.sh [SECONDS_EACH (60)] [BUILD_DIR (build-fuzz)]
+# Usage: fuzz/run.sh [SECONDS_EACH (60)] [BUILD_DIR (build-fuzz)] [CMAKE_ARGS...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds="${1:-60}"
 build="${2:-$root/build-fuzz}"
+shift $(($# < 2 ? $# : 2))
 
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "$@" >/dev/null
 cmake --build "$build" --target fuzz_state fuzz_render -j"$(nproc)" >/dev/null
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zazuzod-fuzz.XXXXXX")

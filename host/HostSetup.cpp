@@ -53,7 +53,7 @@ bool ParseSetupOption(int argc, char** argv, int& i, SetupOptions& options) {
 }
 
 std::unique_ptr<au::AudioUnit> CreateInstance() {
-  std::unique_ptr<au::AudioUnit> unit = au::AudioUnit::Create();
+  std::unique_ptr<au::AudioUnit> unit = au::AudioUnit::Create(iplug::MakePlug);
   iplug::MainQueue::Get().RunPending();
   return unit;
 }

@@ -7,7 +7,7 @@
 
 namespace testsupport {
 
-std::unique_ptr<au::AudioUnit> CreateUnit() { return au::AudioUnit::Create(); }
+std::unique_ptr<au::AudioUnit> CreateUnit() { return au::AudioUnit::Create(iplug::MakePlug); }
 
 std::unique_ptr<au::AudioUnit> NewUnit() {
   auto unit = CreateUnit();

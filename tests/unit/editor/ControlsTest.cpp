@@ -14,7 +14,7 @@ namespace {
 class ControlsTest : public ::testing::Test {
  protected:
   ControlsTest() : installed("ZAZUZOD_RESOURCES", std::nullopt) {
-    g.SetBundleID("com.vexla.ZazuzodOrived.AUv3");
+    g.SetBundleResources(EditorBundleResources("com.vexla.ZazuzodOrived.AUv3", ""));
     knob = g.LoadBitmap(kKnobBitmap.fileName, kKnobBitmap.frames, false, kKnobBitmap.requestedScale);
     fader = g.LoadBitmap(kFaderBitmap.fileName, kFaderBitmap.frames, false, kFaderBitmap.requestedScale);
     button = g.LoadBitmap(kSwitchBitmap.fileName, kSwitchBitmap.frames, false, kSwitchBitmap.requestedScale);

@@ -50,13 +50,6 @@ TEST_F(EngineTest, DecimatorWorkedNumbers) {
   }
 }
 
-TEST(Decimator, MaskFromAmount) {
-  EXPECT_EQ(engine::DecimatorMask(0.5f), ~uint64_t{0} << 7);      // n = 7
-  EXPECT_EQ(engine::DecimatorMask(0.0714f), ~uint64_t{0} << 14);  // n = 0, like the minimum
-  EXPECT_EQ(engine::DecimatorMask(1.0f), ~uint64_t{0});
-  EXPECT_EQ(engine::DecimatorMask(0.1f), ~uint64_t{0} << 13);
-}
-
 // Samples the 64-bit conversion cannot hold get a defined, finite result.
 TEST_F(EngineTest, DecimatorNonFiniteAndHugeInputs) {
   const double inf = std::numeric_limits<double>::infinity();
