@@ -2,17 +2,17 @@
 // deep, cyclic, oversized, truncated and out-of-range files are refused.
 
 #include <plist/plist.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 
-#include "CoreTestUtil.h"
+#include "CoreTestSupport.h"
+#include "support/Command.h"
 #include "host/BinaryPlistCheck.h"
 #include "host/HostSetup.h"
 
 namespace {
 
-using namespace coretest;
+using namespace testsupport;
 
 void PutBigEndian(std::string& out, uint64_t v, int width) {
   for (int i = width - 1; i >= 0; --i) out += char(uint8_t(v >> (8 * i)));
@@ -216,14 +216,12 @@ TEST(BinaryPlistCheck, TrailerAndOffsetsAreBoundsChecked) {
 }
 
 TEST(BinaryPlistCheck, TheHostRefusesADeepStateFile) {
-  ScratchDir dir;
+  ScratchWorkDir dir;
   std::ofstream("deep.bplist", std::ios::binary) << Chain(100000);
-  const std::string cmd = std::string("'") + ZAZUZOD_BIN + "' info --state deep.bplist >out.txt 2>err.txt";
-  const int w = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(w));
-  EXPECT_EQ(WEXITSTATUS(w), 2);
-  EXPECT_EQ(ReadFile("out.txt"), "");
-  EXPECT_EQ(ReadFile("err.txt"), "zazuzod info: state file deep.bplist is not a state file (nested deeper than 64)\n");
+  const CommandResult run = RunZazuzod({"info", "--state", "deep.bplist"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "zazuzod info: state file deep.bplist is not a state file (nested deeper than 64)\n");
 }
 
 }  // namespace
