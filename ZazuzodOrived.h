@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "editor/EditorReactions.h"
+#include "engine/GlitchSlicer.h"
 #include "engine/Parameters.h"
 #include "engine/relaxed.h"
 #include "platform/iplug/IPlugAUv3.h"
@@ -44,7 +45,7 @@ class ZazuzodOrived final : public iplug::IPlugAUv3 {
     bool button_sync;
   };
 
-  static constexpr int kGlitchBufferSize = 440000;
+  static constexpr int kGlitchBufferSize = int(engine::kGlitchBufferLength);
 
   explicit ZazuzodOrived(const iplug::InstanceInfo& info);
   ~ZazuzodOrived() override;

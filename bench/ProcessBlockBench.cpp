@@ -53,8 +53,8 @@ std::unique_ptr<ZazuzodOrived> MakePlugin(const Settings& settings) {
     if (iplug::IParam* p = plug->GetParam(idx)) p->Set(value);
     plug->OnParamChange(idx);
   };
-  for (const ParameterProperty* row = parameterProperties; row->paramIdx != kNumParams; ++row)
-    if (row->paramIdx != kSave) set(row->paramIdx, row->defaultValue);
+  for (const ParameterProperty& row : DefinedParameters())
+    if (row.paramIdx != kSave) set(row.paramIdx, row.defaultValue);
   for (const auto& [idx, value] : settings) set(idx, value);
   return plug;
 }

@@ -7,13 +7,28 @@
 
 using iplug::igraphics::IControl;
 
+namespace {
+// The group numbers that setDisabledWindow takes; any other number changes nothing.
+enum ControlGroup : int {
+  kLfoGroup = 0,       // the LFO's controls and both LFO-rate knobs
+  kEnvelopeGroup = 1,  // "Envelope" and "Reverse"
+};
+
+// The three-position steps of "Filter Mod Mode": which source modulates the cutoff.
+enum ModulationSource : int {
+  kEnvelopeModulates = 0,
+  kLfoModulates = 1,
+  kNothingModulates = 2,
+};
+}  // namespace
+
 void ZazuzodOrived::setDisabledWindow(int window, bool disabled) {
   if (!GetUI()) return;
-  if (window == 1) {
+  if (window == kEnvelopeGroup) {
     IControl* envelopeGroup[] = {paramControls[kEnvelope], paramControls[kReverse]};
     for (IControl* c : envelopeGroup)
       if (c) c->SetDisabled(disabled);
-  } else if (window == 0) {
+  } else if (window == kLfoGroup) {
     IControl* lfoGroup[] = {paramControls[kLfoOffset], paramControls[kLfoDepth], paramControls[kLfoRate],
                             paramControls[kLfoType],   paramControls[kLfoMulti], paramControls[kLfoSync],
                             lfoRateKnob,               lfoRateSyncKnob};
@@ -25,27 +40,30 @@ void ZazuzodOrived::setDisabledWindow(int window, bool disabled) {
 void EditorReactions::Apply(ZazuzodOrived& plug, int paramIdx, float value) {
   switch (paramIdx) {
     case kFilterModMode: {
-      const int m = int(value);
-      plug.setDisabledWindow(0, false);
-      plug.setDisabledWindow(1, false);
-      if (m == 0) {
-        plug.setDisabledWindow(0, true);
-      } else if (m == 1) {
-        plug.setDisabledWindow(1, true);
-      } else if (m == 2) {
-        plug.setDisabledWindow(0, true);
-        plug.setDisabledWindow(1, true);
+      // Both groups are enabled first, then the group of each source not in use disabled.
+      const int source = int(value);
+      plug.setDisabledWindow(kLfoGroup, false);
+      plug.setDisabledWindow(kEnvelopeGroup, false);
+      if (source == kEnvelopeModulates) {
+        plug.setDisabledWindow(kLfoGroup, true);
+      } else if (source == kLfoModulates) {
+        plug.setDisabledWindow(kEnvelopeGroup, true);
+      } else if (source == kNothingModulates) {
+        plug.setDisabledWindow(kLfoGroup, true);
+        plug.setDisabledWindow(kEnvelopeGroup, true);
       }
       break;
     }
     case kLfoSync: {
       if (!plug.GetUI() || !plug.lfoRateKnob) return;
-      const float v = value;
-      plug.lfoRateKnob->Hide(v != 0.f);
-      // A missing bitmap may have left one of these out.
-      if (plug.lfoRateSyncKnob) plug.lfoRateSyncKnob->Hide(int(v) % 2 == 0);
+      const float sync = value;
+      plug.lfoRateKnob->Hide(sync != 0.f);
+      // A missing bitmap may have left one of these out. The parity test stays: for the
+      // switch's values 0 and 1 it agrees with the free knob's.
+      if (plug.lfoRateSyncKnob) plug.lfoRateSyncKnob->Hide(int(sync) % 2 == 0);
+      // Either value of the switch hides the fractions picture until the next editor opens.
       if (plug.fractionsLabel) plug.fractionsLabel->Hide(true);
-      if (IControl* multi = plug.paramControls[kLfoMulti]) multi->SetDisabled(v != 0.f);
+      if (IControl* multi = plug.paramControls[kLfoMulti]) multi->SetDisabled(sync != 0.f);
       break;
     }
     case kFilterTypeRandom:

@@ -3,6 +3,7 @@
 // layout and by the program that draws the bitmaps.
 
 #include "../engine/Parameters.h"
+#include "../platform/igraphics/BitmapLookup.h"
 
 struct EditorBitmap {
   const char* fileName;
@@ -19,6 +20,12 @@ inline constexpr EditorBitmap kLedBitmap{"Green LED.png", 2, 2};
 inline constexpr EditorBitmap kGlitchScreenBitmap{"glitchscreenn.png", 1, 0};
 inline constexpr EditorBitmap kFractionsBitmap{"kesirlisayilar.png", 1, 0};
 
+// Where the bitmaps lie: the bundle's resources ($ZAZUZOD_RESOURCES names an installed copy,
+// else the project's resources folder), then MUSIC/<sharedSubPath>/Resources.
+iplug::igraphics::BundleResources EditorBundleResources(const char* bundleID, const char* sharedSubPath);
+// Starts the editor's messages on stderr.
+inline constexpr const char* kEditorMessagePrefix = "zazuzod: ";
+
 enum class ControlKind {
   kNone,           // the slot gets no control
   kRotaryKnob,     // 31-frame knob, gearing 4
@@ -28,22 +35,17 @@ enum class ControlKind {
   kLfoRate,        // the free rotary knob and, above it, the synchronised seven-position knob
 };
 
+// The rate has two controls; every other slot's follows from its parameter kind.
 constexpr ControlKind ControlKindOf(int paramIdx) {
-  switch (paramIdx) {
-    case kFreq: case kQ: case kSensitivity: case kBitDecimator: case kLfoDepth: case kEnvelope:
-    case kDryMix: case kVolume: case kLfoOffset: case kInsertSilence: case kGlitchOffset:
-      return ControlKind::kRotaryKnob;
-    case kFilterModMode: case kFilterType: case kLfoMulti: case kLfoType:
-      return ControlKind::kFader;
-    case kLfoSync: case kReverse: case kGlitchDry: case kGlitchWet: case kGlitchReverse: case kSave:
-      return ControlKind::kSwitch;
-    case kBeat: case kFilterTypeRandom:
-      return ControlKind::kSevenPosition;
-    case kLfoRate:
-      return ControlKind::kLfoRate;
-    default:
-      return ControlKind::kNone;
+  if (paramIdx == kLfoRate) return ControlKind::kLfoRate;
+  switch (KindOf(paramIdx)) {
+    case ParamKind::kContinuous: return ControlKind::kRotaryKnob;
+    case ParamKind::kThreePosition: return ControlKind::kFader;
+    case ParamKind::kSevenPosition: return ControlKind::kSevenPosition;
+    case ParamKind::kSwitch: return ControlKind::kSwitch;
+    case ParamKind::kUndefined: break;
   }
+  return ControlKind::kNone;
 }
 
 // Positions of the fixed display controls (top-left corners, points).

@@ -1,18 +1,18 @@
 #pragma once
-// The hook's editor reactions (indices 5, 7 and 33), carried out on the main thread in
-// hook order.
+// The hook's editor reactions to "Filter Mod Mode", "LFO Sync" and "Filter Type random",
+// carried out on the main thread in hook order.
 
-#include <atomic>
 #include <cstdint>
+
+#include "../platform/iplug/HandOverQueue.h"
 
 class ZazuzodOrived;
 
 class EditorReactions {
  public:
-  EditorReactions() noexcept;
-
   // Called by the hook after the index's members are written, with the value the reaction
-  // uses: the mode m for index 5, the switch value v for 7, the seven-position step n for 33.
+  // uses: the mode step for "Filter Mod Mode", the switch value for "LFO Sync", the
+  // seven-position step for "Filter Type random".
   // On the main thread the reaction runs at once (after any handed over earlier); on any
   // other thread it is handed to the main thread without locking or allocating.
   void React(ZazuzodOrived& plug, int paramIdx, float value) noexcept;
@@ -21,21 +21,16 @@ class EditorReactions {
 
   // Reactions that can wait at once. When more arrive before the main thread drains them,
   // the newest are dropped and the drain instead applies all three reactions from the
-  // engine's current values, in hook order 5, 7, 33.
+  // engine's current values, in the hook's order: mode, sync, random type.
   static constexpr uint32_t kCapacity = 1024;
 
  private:
   // Carries one reaction out (main thread); each tests that an editor exists.
   static void Apply(ZazuzodOrived& plug, int paramIdx, float value);
-  bool Push(int paramIdx, float value) noexcept;
 
-  struct Cell {
-    std::atomic<uint32_t> seq;
+  struct Reaction {
     int paramIdx;
     float value;
   };
-  Cell mCells[kCapacity];
-  std::atomic<uint32_t> mEnqueuePos{0};
-  std::atomic<uint32_t> mDequeuePos{0};
-  std::atomic<bool> mOverflowed{false};
+  iplug::HandOverQueue<Reaction, kCapacity> mPending;
 };

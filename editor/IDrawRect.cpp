@@ -6,6 +6,17 @@
 
 using namespace iplug::igraphics;
 
+namespace {
+// Heights below the display's top, in points.
+constexpr float kPlayheadTop = 9.f;
+constexpr float kBandTop = 10.f;
+constexpr float kSliceLineY = 20.f;
+constexpr float kBandBottom = 30.f;  // also the playhead's lower end
+constexpr float kMarkerY = 32.f;
+constexpr float kLineWidth = 2.f;
+constexpr float kMarkerRadius = 1.f;
+}  // namespace
+
 IDrawRect::IDrawRect(IRECT bounds, int paramIdx, IActionFunction actionFunc)
     : IControl(bounds, paramIdx, std::move(actionFunc)),
       originX(0),
@@ -21,10 +32,13 @@ IDrawRect::~IDrawRect() = default;
 void IDrawRect::Draw(IGraphics& g) {
   const float top = area.T;
   const float slice = float(sliceX);
-  g.DrawLine(COLOR_YELLOW, playheadX, top + 30.f, playheadX, top + 9.f, nullptr, 2.f);
-  g.DrawLine(COLOR_LIGHT_GRAY, slice, top + 20.f, slice + stepWidth, top + 20.f, nullptr, 2.f);
+  g.DrawLine(COLOR_YELLOW, playheadX, top + kBandBottom, playheadX, top + kPlayheadTop, nullptr, kLineWidth);
+  g.DrawLine(COLOR_LIGHT_GRAY, slice, top + kSliceLineY, slice + stepWidth, top + kSliceLineY, nullptr,
+             kLineWidth);
+  // The band from the slice's start to the playhead, while they are less than a slice apart.
   if (stepWidth > std::fabs(playheadX - slice))
-    g.FillRect(COLOR_ORANGE, IRECT(slice, top + 10.f, playheadX, top + 30.f), nullptr);
+    g.FillRect(COLOR_ORANGE, IRECT(slice, top + kBandTop, playheadX, top + kBandBottom), nullptr);
   for (int32_t i = 0; i < markerCount; ++i)
-    g.DrawCircle(COLOR_WHITE, float(i) * stepWidth + float(originX), top + 32.f, 1.f, nullptr, 2.f);
+    g.DrawCircle(COLOR_WHITE, float(i) * stepWidth + float(originX), top + kMarkerY, kMarkerRadius, nullptr,
+                 kLineWidth);
 }

@@ -11,92 +11,120 @@
 using namespace iplug::igraphics;
 
 namespace {
-IBitmap Load(IGraphics& g, const EditorBitmap& b) { return g.LoadBitmap(b.fileName, b.frames, false, b.requestedScale); }
+// Drag for a control's full range, in control heights.
+constexpr double kKnobGearing = 4.0;
+constexpr double kFaderGearing = 1.0;
+
+// The bitmaps that the controls share, loaded once for each editor.
+struct LayoutBitmaps {
+  IBitmap knob, fader, switchButton, sevenPosition, led, glitchScreen, fractions;
+};
+
+IBitmap Load(IGraphics& g, const EditorBitmap& bitmap) {
+  return g.LoadBitmap(bitmap.fileName, bitmap.frames, false, bitmap.requestedScale);
+}
+
+LayoutBitmaps LoadBitmaps(IGraphics& g) {
+  // A braced list is evaluated from left to right: the bitmaps load in this order.
+  return {Load(g, kKnobBitmap),         Load(g, kFaderBitmap), Load(g, kSwitchBitmap),
+          Load(g, kSevenPositionBitmap), Load(g, kLedBitmap),   Load(g, kGlitchScreenBitmap),
+          Load(g, kFractionsBitmap)};
+}
+
+// A control left out for a missing bitmap must not leave the last editor's pointer behind.
+void ForgetControls(ZazuzodOrived& plug) {
+  for (auto& c : plug.paramControls) c = nullptr;
+  plug.lfoRateKnob = plug.lfoRateSyncKnob = plug.fractionsLabel = plug.silenceLed = nullptr;
+  plug.filterTypeLeds[0] = plug.filterTypeLeds[1] = plug.filterTypeLeds[2] = nullptr;
+  plug.glitchDisplay = nullptr;
+}
+
+// The four lights, the fractions picture, and the glitch display on its frame picture.
+void AttachDisplayControls(ZazuzodOrived& plug, IGraphics& g, const LayoutBitmaps& bitmaps) {
+  if (bitmaps.led.IsValid()) {
+    const EditorPoint ledPos[3] = {kLowPassLedPos, kBandPassLedPos, kHighPassLedPos};
+    const int ledSlot[3] = {kLowPassLed, kBandPassLed, kHighPassLed};
+    for (int i = 0; i < 3; ++i) {
+      plug.filterTypeLeds[i] = new IBitmapControl(ledPos[i].x, ledPos[i].y, bitmaps.led, ledSlot[i]);
+      g.AttachControl(plug.filterTypeLeds[i], kNoTag, "");
+    }
+    plug.silenceLed = new IBitmapControl(kSilenceLedPos.x, kSilenceLedPos.y, bitmaps.led, kSilenceLed);
+    g.AttachControl(plug.silenceLed, kNoTag, "");
+  }
+  if (bitmaps.fractions.IsValid()) {
+    plug.fractionsLabel =
+        new IBitmapControl(kFractionsPos.x, kFractionsPos.y, bitmaps.fractions, kFractionsLabel);
+    g.AttachControl(plug.fractionsLabel, kNoTag, "");
+  }
+  if (bitmaps.glitchScreen.IsValid()) {
+    auto* frame =
+        new IBitmapControl(kGlitchScreenPos.x, kGlitchScreenPos.y, bitmaps.glitchScreen, kGlitchScreen);
+    g.AttachControl(frame, kNoTag, "");
+  }
+  plug.glitchDisplay = new IDrawRect(
+      IRECT(kGlitchDisplayRect[0], kGlitchDisplayRect[1], kGlitchDisplayRect[2], kGlitchDisplayRect[3]),
+      kGlitchDisplay, IActionFunction());
+  g.AttachControl(plug.glitchDisplay, kNoTag, "");
+}
+
+// The free knob and, above it at the same place, the synchronised knob, hidden until "LFO Sync"
+// shows it. Both are bound to the rate's slot, which keeps no entry in paramControls.
+void AttachLfoRateKnobs(ZazuzodOrived& plug, IGraphics& g, const LayoutBitmaps& bitmaps, float x, float y) {
+  if (bitmaps.knob.IsValid())
+    plug.lfoRateKnob = new IBKnobControl(x, y, bitmaps.knob, kLfoRate, EDirection::Vertical, kKnobGearing);
+  if (bitmaps.sevenPosition.IsValid())
+    plug.lfoRateSyncKnob =
+        new IBKnobControl(x, y, bitmaps.sevenPosition, kLfoRate, EDirection::Vertical, kKnobGearing);
+  if (plug.lfoRateKnob) g.AttachControl(plug.lfoRateKnob, kNoTag, "");
+  if (plug.lfoRateSyncKnob) {
+    g.AttachControl(plug.lfoRateSyncKnob, kNoTag, "");
+    plug.lfoRateSyncKnob->Hide(true);
+  }
+}
+
+// The control that a row's slot asks for, when its bitmap was found.
+void AttachParameterControl(ZazuzodOrived& plug, IGraphics& g, const LayoutBitmaps& bitmaps,
+                            const ParameterProperty& row) {
+  const float x = float(row.x), y = float(row.y);
+  const int slot = row.paramIdx;
+  auto attachKnob = [&](const IBitmap& bitmap, double gearing) {
+    if (!bitmap.IsValid()) return;
+    plug.paramControls[slot] = new IBKnobControl(x, y, bitmap, slot, EDirection::Vertical, gearing);
+    g.AttachControl(plug.paramControls[slot], kNoTag, "");
+  };
+  switch (ControlKindOf(slot)) {
+    case ControlKind::kRotaryKnob:
+      attachKnob(bitmaps.knob, kKnobGearing);
+      break;
+    case ControlKind::kFader:
+      attachKnob(bitmaps.fader, kFaderGearing);
+      break;
+    case ControlKind::kSevenPosition:
+      attachKnob(bitmaps.sevenPosition, kKnobGearing);
+      break;
+    case ControlKind::kSwitch: {
+      if (!bitmaps.switchButton.IsValid()) break;
+      auto* button = new IBSwitchControl(x, y, bitmaps.switchButton, slot);
+      if (slot == kSave) button->Hide(true);
+      plug.paramControls[slot] = button;
+      g.AttachControl(button, kNoTag, "");
+      break;
+    }
+    case ControlKind::kLfoRate:
+      AttachLfoRateKnobs(plug, g, bitmaps, x, y);
+      break;
+    case ControlKind::kNone:
+      break;
+  }
+}
 }  // namespace
 
 void ZazuzodOrived::LayoutEditor(IGraphics* pGraphics) {
   if (!pGraphics) return;
   IGraphics& g = *pGraphics;
-
-  // A control left out for a missing bitmap must not leave the last editor's pointer behind.
-  for (auto& c : paramControls) c = nullptr;
-  lfoRateKnob = lfoRateSyncKnob = fractionsLabel = silenceLed = nullptr;
-  filterTypeLeds[0] = filterTypeLeds[1] = filterTypeLeds[2] = nullptr;
-  glitchDisplay = nullptr;
-
+  ForgetControls(*this);
   g.AttachBackground(kBackgroundBitmap.fileName);
-
-  const IBitmap knob = Load(g, kKnobBitmap);
-  const IBitmap fader = Load(g, kFaderBitmap);
-  const IBitmap button = Load(g, kSwitchBitmap);
-  const IBitmap pink = Load(g, kSevenPositionBitmap);
-  const IBitmap led = Load(g, kLedBitmap);
-  const IBitmap screen = Load(g, kGlitchScreenBitmap);
-  const IBitmap fractions = Load(g, kFractionsBitmap);
-
-  if (led.IsValid()) {
-    const EditorPoint ledPos[3] = {kLowPassLedPos, kBandPassLedPos, kHighPassLedPos};
-    const int ledSlot[3] = {kLowPassLed, kBandPassLed, kHighPassLed};
-    for (int i = 0; i < 3; ++i) {
-      filterTypeLeds[i] = new IBitmapControl(ledPos[i].x, ledPos[i].y, led, ledSlot[i]);
-      g.AttachControl(filterTypeLeds[i], kNoTag, "");
-    }
-    silenceLed = new IBitmapControl(kSilenceLedPos.x, kSilenceLedPos.y, led, kSilenceLed);
-    g.AttachControl(silenceLed, kNoTag, "");
-  }
-  if (fractions.IsValid()) {
-    fractionsLabel = new IBitmapControl(kFractionsPos.x, kFractionsPos.y, fractions, kFractionsLabel);
-    g.AttachControl(fractionsLabel, kNoTag, "");
-  }
-  if (screen.IsValid())
-    g.AttachControl(new IBitmapControl(kGlitchScreenPos.x, kGlitchScreenPos.y, screen, kGlitchScreen), kNoTag, "");
-  glitchDisplay = new IDrawRect(
-      IRECT(kGlitchDisplayRect[0], kGlitchDisplayRect[1], kGlitchDisplayRect[2], kGlitchDisplayRect[3]),
-      kGlitchDisplay, IActionFunction());
-  g.AttachControl(glitchDisplay, kNoTag, "");
-
-  for (int row = 0; row < kNumParams; ++row) {
-    const ParameterProperty& p = parameterProperties[row];
-    const uint32_t i = uint32_t(p.paramIdx);
-    if (i > uint32_t(kNumParams)) continue;
-    if (i == uint32_t(kNumParams)) break;
-    const float x = float(p.x), y = float(p.y);
-    const int slot = int(i);
-    // One knob or fader, when its bitmap was found.
-    auto placeKnob = [&](const IBitmap& bitmap, double gearing) {
-      if (!bitmap.IsValid()) return;
-      paramControls[slot] = new IBKnobControl(x, y, bitmap, slot, EDirection::Vertical, gearing);
-      g.AttachControl(paramControls[slot], kNoTag, "");
-    };
-    switch (ControlKindOf(slot)) {
-      case ControlKind::kRotaryKnob:
-        placeKnob(knob, 4.0);
-        break;
-      case ControlKind::kFader:
-        placeKnob(fader, 1.0);
-        break;
-      case ControlKind::kSevenPosition:
-        placeKnob(pink, 4.0);
-        break;
-      case ControlKind::kSwitch: {
-        if (!button.IsValid()) break;
-        auto* sw = new IBSwitchControl(x, y, button, slot);
-        if (slot == kSave) sw->Hide(true);
-        paramControls[slot] = sw;
-        g.AttachControl(sw, kNoTag, "");
-        break;
-      }
-      case ControlKind::kLfoRate:
-        if (knob.IsValid()) lfoRateKnob = new IBKnobControl(x, y, knob, kLfoRate, EDirection::Vertical, 4.0);
-        if (pink.IsValid()) lfoRateSyncKnob = new IBKnobControl(x, y, pink, kLfoRate, EDirection::Vertical, 4.0);
-        if (lfoRateKnob) g.AttachControl(lfoRateKnob, kNoTag, "");
-        if (lfoRateSyncKnob) {
-          g.AttachControl(lfoRateSyncKnob, kNoTag, "");
-          lfoRateSyncKnob->Hide(true);
-        }
-        break;
-      case ControlKind::kNone:
-        break;
-    }
-  }
+  const LayoutBitmaps bitmaps = LoadBitmaps(g);
+  AttachDisplayControls(*this, g, bitmaps);
+  for (const ParameterProperty& row : DefinedParameters()) AttachParameterControl(*this, g, bitmaps, row);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -33,11 +34,16 @@ ENGINE_INLINE int64_t TruncToInt64(double v) noexcept {
 #endif
 }
 
+// The int32 the value truncates to, where it has one; NaN and values past either end have none.
+inline std::optional<int32_t> TruncToInt32IfInRange(double v) noexcept {
+  if (!(v > -2147483649.0 && v < 2147483648.0)) return std::nullopt;
+  return static_cast<int32_t>(v);
+}
+
 inline int32_t TruncToInt32(double v) noexcept {
   if (v != v) return 0;
-  if (v >= 2147483648.0) return std::numeric_limits<int32_t>::max();
-  if (v <= -2147483649.0) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v);
+  if (const std::optional<int32_t> r = TruncToInt32IfInRange(v)) return *r;
+  return v > 0.0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
 }
 
 // Two's-complement arithmetic on 64-bit values (wraps instead of overflowing).

@@ -74,18 +74,25 @@ ENGINE_INLINE DoubleLanes AtLeast(DoubleLanes v, double least) noexcept {
 template <class V>
 using DoubleOf = decltype(Widen(V{}));
 
-// The coefficients from the normalised cutoff (below 0.0001 taken as 0.0001) and the
-// resonance, and k * 0 (what the feedback term is once the guard has cleared b4).
+// The coefficients from the normalised cutoff w (below 0.0001 taken as 0.0001) and the
+// resonance, in the letters usual for this filter: q = 1 - w; p, the gain of each section;
+// f = 2p - 1, the weight of a section's previous state; k, the resonance feedback. Beside
+// them k * 0, the feedback term once the guard has cleared b4.
 template <class V>
 struct LaneCoefficients {
-  V q, p, f, k, kZero;
+  V q, p, f, k, zeroFeedback;
 };
+
+// The factor 0.8 of p as the float 0.8f widened to double, not the double 0.8: p follows
+// this value to the last bit.
+inline constexpr double kWidenedPointEight = 0.800000011920929;
+static_assert(kWidenedPointEight == static_cast<double>(0.8f));
 
 template <class V>
 ENGINE_INLINE LaneCoefficients<V> FilterCoefficients(DoubleOf<V> cutoff, V resonance) noexcept {
   const DoubleOf<V> w = AtLeast(cutoff, 0.0001);
   const V q = Narrow(1.0 - w);
-  const V p = Narrow(Widen(q) * (0.800000011920929 * w) + w);
+  const V p = Narrow(Widen(q) * (kWidenedPointEight * w) + w);
   const V f = (p + p) + (-1.0f);
   const V k = ((((5.6f * q) * q) + (1.0f - q)) * (0.5f * q) + 1.0f) * resonance;
   return {q, p, f, k, k * 0.0f};
@@ -93,59 +100,78 @@ ENGINE_INLINE LaneCoefficients<V> FilterCoefficients(DoubleOf<V> cutoff, V reson
 
 enum class FilterOutput { kLowPass, kBandPass, kHighPass };
 
+// Where the type's range changes output; the editor's type lights change at the same points.
+inline constexpr double kHighPassBandPassBoundary = 0.33;
+inline constexpr double kBandPassLowPassBoundary = 0.66;
+
 // The type 0 / 0.5 / 1 (or the drawn 0, 1/3, 2/3) to the output it selects. The three tests
 // are made in this order; a NaN type (matched by none) keeps low-pass.
 ENGINE_INLINE FilterOutput SelectFilterOutput(float type) noexcept {
   const double t = type;
   FilterOutput out = FilterOutput::kLowPass;
-  if (t >= 0.66) out = FilterOutput::kLowPass;
-  if (t > 0.33 && t <= 0.66) out = FilterOutput::kBandPass;
-  if (t < 0.33) out = FilterOutput::kHighPass;
+  if (t >= kBandPassLowPassBoundary) out = FilterOutput::kLowPass;
+  if (t > kHighPassBandPassBoundary && t <= kBandPassLowPassBoundary) out = FilterOutput::kBandPass;
+  if (t < kHighPassBandPassBoundary) out = FilterOutput::kHighPass;
   return out;
 }
 
-// The cubic soft clip of the fourth section. Beyond the cubic's roots (about ±2.449) it
-// turns over and grows with the cube, so a hot input (a few dB over full scale is enough at
-// high resonance) would drive the feedback without bound: there the value is held at the
-// root's, as if the unclipped value were held at the root. Every value inside is untouched,
-// the result stays within ±0.943, and NaN passes through to the guard. The choice is made
-// after the cubic, beside the feedback chain rather than on it.
+// The cubic soft clip of the fourth section. Up to about sqrt(12) the cubic's result is no
+// larger in magnitude than its argument (past its roots, about 2.449, it swings to the other
+// side, but no further out); beyond that it amplifies, and at high resonance a hot input
+// would make the section feed its own growth without bound. So an argument beyond that point
+// is held at it, sign kept, before the cubic: every argument inside gets the cubic exactly,
+// |b4| never exceeds kClipLimit, and NaN passes through to the guard. The held argument's
+// cubic is a constant, so the choice is made after the cubic, beside the feedback chain.
 ENGINE_INLINE constexpr float SoftClipCubic(float v) noexcept { return (((v * v) * v) * (-0.166667f)) + v; }
-// The largest float at which the cubic has not turned negative.
-inline constexpr float kClipRoot = std::bit_cast<float>(uint32_t{0x401cc466});  // 2.4494872
-static_assert(SoftClipCubic(kClipRoot) >= 0.0f &&
-              SoftClipCubic(std::bit_cast<float>(uint32_t{0x401cc467})) < 0.0f);
+// The largest float whose cubic is no larger in magnitude than itself (every smaller one
+// passes too); the cubic there is its negation. Just below sqrt(12), as 0.166667 is a little
+// more than 1/6.
+inline constexpr float kClipLimit = std::bit_cast<float>(uint32_t{0x405db3c9});  // 3.46409822
+inline constexpr float kPastClipLimit = std::bit_cast<float>(uint32_t{0x405db3ca});  // the next float
+static_assert(SoftClipCubic(kClipLimit) == -kClipLimit && SoftClipCubic(kPastClipLimit) < -kPastClipLimit);
+// The cubic at the held argument +kClipLimit; the cubic is odd in float arithmetic too.
+inline constexpr float kClipHeld = SoftClipCubic(kClipLimit);
+static_assert(SoftClipCubic(-kClipLimit) == -kClipHeld);
 ENGINE_INLINE FloatLanes SoftClipCubic(FloatLanes v) noexcept { return (((v * v) * v) * (-0.166667f)) + v; }
 ENGINE_INLINE float SoftClip(float v) noexcept {
   const float clipped = SoftClipCubic(v);
-  return std::fabs(v) > kClipRoot ? std::copysign(SoftClipCubic(kClipRoot), v) : clipped;
+  return std::fabs(v) > kClipLimit ? (std::signbit(v) ? -kClipHeld : kClipHeld) : clipped;
 }
 ENGINE_INLINE FloatLanes SoftClip(FloatLanes v) noexcept {
   const FloatLanes clipped = SoftClipCubic(v);
-  const float root = SoftClipCubic(kClipRoot);
-  const LaneBits held = (reinterpret_cast<LaneBits>(v) & int32_t(0x80000000)) | std::bit_cast<int32_t>(root);
-  return Select(Magnitude(v) > kClipRoot, reinterpret_cast<FloatLanes>(held), clipped);
+  const LaneBits held = (reinterpret_cast<LaneBits>(v) & int32_t(0x80000000)) ^ std::bit_cast<int32_t>(kClipHeld);
+  return Select(Magnitude(v) > kClipLimit, reinterpret_cast<FloatLanes>(held), clipped);
 }
+
+// NaN counts as inside: it passes on to the guard.
+ENGINE_INLINE bool WithinClipLimit(float v) noexcept { return !(std::fabs(v) > kClipLimit); }
+ENGINE_INLINE LaneBits WithinClipLimit(FloatLanes v) noexcept { return ~(Magnitude(v) > kClipLimit); }
 
 template <class V>
 struct FilterStates {
   V b0, b1, b2, b3, b4;
 };
 
-// The recurrence of one sample from the guarded states and the feedback-corrected input;
-// returns the selected output (the value the output table selects).
+// The recurrence of one sample from the guarded states and the feedback-corrected input:
+// n1 to n4 are the four sections' new outputs, which become b1 to b4. Returns the output the
+// type selects.
 template <class V>
 ENGINE_INLINE V FilterRecurrence(FilterStates<V>& s, V in, V b0, V b1, V b2, V b3, V b4, const LaneCoefficients<V>& c,
                                  FilterOutput output) noexcept {
   const V n1 = ((b0 + in) * c.p) - (c.f * b1);
   const V n2 = ((n1 + b1) * c.p) - (c.f * b2);
   const V n3 = ((n2 + b2) * c.p) - (c.f * b3);
-  const V n4 = SoftClip(((b3 + n3) * c.p) - (b4 * c.f));
-  s.b0 = in;
-  s.b1 = n1;
-  s.b2 = n2;
-  s.b3 = n3;
-  s.b4 = n4;
+  const V v4 = ((b3 + n3) * c.p) - (b4 * c.f);
+  const V n4 = SoftClip(v4);
+  // Past the clip's limit the channel restarts from rest, as a blown-up one does: held there,
+  // the section would otherwise stay pinned at the limit with its feedback.
+  const auto inside = WithinClipLimit(v4);
+  const V zero = V{};
+  s.b0 = Select(inside, in, zero);
+  s.b1 = Select(inside, n1, zero);
+  s.b2 = Select(inside, n2, zero);
+  s.b3 = Select(inside, n3, zero);
+  s.b4 = Select(inside, n4, zero);
   switch (output) {
     case FilterOutput::kBandPass:
       return (n3 - n4) * 3.0f;
@@ -166,7 +192,7 @@ ENGINE_INLINE V FilterSample(FilterStates<V>& s, V x, const LaneCoefficients<V>&
   const auto finite = ChannelFinite(s.b3, s.b4);
   const auto keep4 = KeepState(s.b4, finite);
   const V zero = V{};
-  const V in = Select(keep4, x - (c.k * s.b4), x - c.kZero);
+  const V in = Select(keep4, x - (c.k * s.b4), x - c.zeroFeedback);
   return FiniteOrZero(FilterRecurrence(s, in, Select(KeepState(s.b0, finite), s.b0, zero),
                                        Select(KeepState(s.b1, finite), s.b1, zero),
                                        Select(KeepState(s.b2, finite), s.b2, zero),

@@ -23,18 +23,21 @@ ENGINE_INLINE double BarLength(int32_t sampleRate, int32_t numerator, double bea
   return static_cast<double>(int64_t{sampleRate} * int64_t{numerator}) / beatsPerSecond;
 }
 
+// The slicer's values fixed for a block.
 struct GlitchBlock {
-  int32_t numerator;          // 0: the slicer stands still
-  uint64_t slices;            // S
-  uint64_t randomDivisions;   // D; 1 is off
-  int64_t sliceLength;        // L, at least 1
-  uint64_t randomPeriod;      // R, at least 1
+  int32_t numerator;          // beats per bar; 0: the slicer stands still
+  uint64_t slices;            // slices per bar
+  uint64_t randomDivisions;   // filter-type draws per bar; 1 is off
+  int64_t sliceLength;        // in samples, at least 1
+  uint64_t randomPeriod;      // samples between filter-type draws, at least 1
   double barLimit;            // positions at or past this go back to 0
-  int64_t barEnd;             // the first position (0 or above) at or past barLimit
-  int64_t fadeOutFrom;        // the first slice position above L - 100, where the fade-out starts
-  int64_t offset;             // o
+  // The first position (0 or above) at or past barLimit: integer tests against it agree with
+  // the tests of a position, as a double, against barLimit.
+  int64_t barEnd;
+  int64_t fadeOutFrom;        // the first slice position above sliceLength - 100: the fade-out starts
+  int64_t offset;             // the playback's shift against the recording, in samples
   bool reverse;
-  float silenceScale;         // P * 64
+  float silenceScale;         // "Insert Silence" * 64: a draw out of 64 below it silences the slice
 };
 
 ENGINE_INLINE GlitchBlock MakeGlitchBlock(int32_t sampleRate, int32_t numerator, double beatsPerSecond,
@@ -52,7 +55,7 @@ ENGINE_INLINE GlitchBlock MakeGlitchBlock(int32_t sampleRate, int32_t numerator,
       ((n / static_cast<double>(static_cast<int64_t>(randomDivisions))) * sr) / beatsPerSecond;
   if (!(period >= 1.0))
     b.randomPeriod = 1;
-  else if (period >= 18446744073709551616.0)
+  else if (period >= 18446744073709551616.0)  // 2^64
     b.randomPeriod = UINT64_MAX;
   else
     b.randomPeriod = static_cast<uint64_t>(period);
@@ -63,8 +66,8 @@ ENGINE_INLINE GlitchBlock MakeGlitchBlock(int32_t sampleRate, int32_t numerator,
     b.barEnd = static_cast<int64_t>(std::ceil(b.barLimit));
   else
     b.barEnd = b.barLimit != b.barLimit ? INT64_MAX : 0;  // no position is at or past NaN
-  // Slice positions stay below the bar (440000 at most): past 2^53, where L - 100 is no longer
-  // exact in double, no position reaches the fade-out start.
+  // Slice positions stay below the bar (440000 at most): past 2^53, where sliceLength - 100 is
+  // no longer exact in double, no position reaches the fade-out start.
   b.fadeOutFrom = b.sliceLength < (int64_t{1} << 53) ? b.sliceLength - 99 : INT64_MAX;
   b.offset = offset;
   b.reverse = !(reverseState == 0.0f);
@@ -74,13 +77,15 @@ ENGINE_INLINE GlitchBlock MakeGlitchBlock(int32_t sampleRate, int32_t numerator,
 
 // The slicer's running values, as the block loop keeps them.
 struct GlitchState {
-  int64_t writePos;     // p
-  int64_t writeIndex;   // where the current sample is recorded: p as of the last update
-  int64_t slicePos;     // q = p mod L
-  uint64_t periodPos;   // p mod R
-  uint64_t sliceIndex;  // k
-  int64_t readBase;     // o + k L forwards, o + (k + 1) L backwards: t is this plus or minus q
-  int64_t readPos;      // t
+  int64_t writePos;     // the recording's position in the bar
+  int64_t writeIndex;   // where the current sample is recorded: writePos as of the last update
+  int64_t slicePos;     // writePos modulo the slice length
+  uint64_t periodPos;   // writePos modulo the random period
+  uint64_t sliceIndex;  // the slice played back
+  // offset + sliceIndex * sliceLength forwards, offset + (sliceIndex + 1) * sliceLength
+  // backwards: readPos is this plus or minus slicePos.
+  int64_t readBase;
+  int64_t readPos;      // where the current sample is played back from
   float fadeGain;
   bool fadeIn;
   bool fadeOut;
@@ -89,11 +94,11 @@ struct GlitchState {
   int32_t displaySliceStart;  // the editor's read position is the low 32 bits of readPos
 };
 
-// Where the read position of slice k starts, and the slice start shown by the editor.
+// Where the read position of the current slice starts, and the slice start shown by the editor.
 ENGINE_INLINE void SetSliceBase(GlitchState& s, const GlitchBlock& b) noexcept {
-  const auto k = static_cast<int64_t>(s.sliceIndex);
-  const int64_t sliceStart = WrapMul(k, b.sliceLength);
-  s.readBase = WrapAdd(b.reverse ? WrapMul(WrapAdd(k, 1), b.sliceLength) : sliceStart, b.offset);
+  const auto slice = static_cast<int64_t>(s.sliceIndex);
+  const int64_t sliceStart = WrapMul(slice, b.sliceLength);
+  s.readBase = WrapAdd(b.reverse ? WrapMul(WrapAdd(slice, 1), b.sliceLength) : sliceStart, b.offset);
   s.displaySliceStart = static_cast<int32_t>(static_cast<uint32_t>(WrapAdd(b.offset, sliceStart)));
 }
 
@@ -114,20 +119,20 @@ ENGINE_INLINE void UpdateGlitchPositions(GlitchState& s, const GlitchBlock& b) n
     s.silence = static_cast<float>(draw) < b.silenceScale;
     SetSliceBase(s, b);
   }
-  if (s.slicePos >= b.fadeOutFrom && !s.fadeOut) {  // (double)q > (double)L - 100
+  if (s.slicePos >= b.fadeOutFrom && !s.fadeOut) {
     s.fadeGain = 1.0f;
     s.fadeOut = true;
   }
-  int64_t t = b.reverse ? WrapSub(s.readBase, s.slicePos) : WrapAdd(s.readBase, s.slicePos);
-  if (t < 0) t = 0;
-  if (t >= b.barEnd) t = 0;  // (double)t >= B
-  s.readPos = t;
+  int64_t read = b.reverse ? WrapSub(s.readBase, s.slicePos) : WrapAdd(s.readBase, s.slicePos);
+  if (read < 0) read = 0;
+  if (read >= b.barEnd) read = 0;
+  s.readPos = read;
 }
 
 // The write position has just moved on by one sample (or been set to 0): keep it inside the
 // bar and carry the two remainders along without dividing.
 ENGINE_INLINE void AdvanceGlitchRemainders(GlitchState& s, const GlitchBlock& b) noexcept {
-  if (s.writePos >= b.barEnd) s.writePos = 0;  // (double)p >= B
+  if (s.writePos >= b.barEnd) s.writePos = 0;
   if (s.writePos == 0) {
     s.slicePos = 0;
     s.periodPos = 0;
@@ -139,8 +144,8 @@ ENGINE_INLINE void AdvanceGlitchRemainders(GlitchState& s, const GlitchBlock& b)
 
 // The weights of the dry and the filtered signal for one block.
 struct GlitchMix {
-  double m;  // weight of the dry signal
-  double n;  // weight of the filtered signal
+  double dry;
+  double filtered;
 };
 
 ENGINE_INLINE GlitchMix MakeGlitchMix(float mix) noexcept {
@@ -170,16 +175,16 @@ ENGINE_INLINE void StepFades(GlitchState& s) noexcept {
 // Recorded: the dry part while "Glitch Dry" is on, the filtered part while "Glitch Wet" is.
 template <bool Dry, bool Wet>
 ENGINE_INLINE double RecordValue(const GlitchMix& g, double x, double y) noexcept {
-  return (Dry ? g.m * x : 0.0) + (Wet ? g.n * y : 0.0);
+  return (Dry ? g.dry * x : 0.0) + (Wet ? g.filtered * y : 0.0);
 }
 
 // The playback takes the place of what its switch records; with both on it is alone.
 template <bool Dry, bool Wet>
 ENGINE_INLINE double MixValue(const GlitchMix& g, double x, double y, double played) noexcept {
   if constexpr (Dry && Wet) return played;
-  if constexpr (Dry && !Wet) return g.m * played + g.n * y;
-  if constexpr (!Dry && Wet) return g.m * x + g.n * played;
-  return g.m * x + g.n * y;
+  if constexpr (Dry && !Wet) return g.dry * played + g.filtered * y;
+  if constexpr (!Dry && Wet) return g.dry * x + g.filtered * played;
+  return g.dry * x + g.filtered * y;
 }
 
 // One sample of both channels: silence, record at the write position, fades, play from the

@@ -25,22 +25,28 @@ struct LfoSettings {
   double beatsPerSecond;
 };
 
-inline float RateMultiplier(float s) noexcept {
-  if (s < 0.25f) return 1.0f;
-  if (s > 0.25f && s < 0.75f) return 10.0f;
-  if (s > 0.75f) return 100.0f;
+// The rate's factor from "LFO Multi"; the two points between its positions give 0.
+inline float RateMultiplier(float selector) noexcept {
+  if (selector < 0.25f) return 1.0f;
+  if (selector > 0.25f && selector < 0.75f) return 10.0f;
+  if (selector > 0.75f) return 100.0f;
   return 0.0f;
 }
 
-// d while the integer part of t is even, 0 while it is odd (negative t included).
+// The LFOs' sine takes 3.14 for pi, which sets its rate and phase: the exact pi would
+// change the output.
+inline constexpr double kLfoPi = 3.14;
+
+// depth while the integer part of t is even, 0 while it is odd (negative t included).
 ENGINE_INLINE float SquareValue(double t, float depth) noexcept {
   const int64_t i = TruncToInt64(t);
   return static_cast<float>(1 - static_cast<int32_t>(i & 1)) * depth;
 }
 
-ENGINE_INLINE float SawValue(float tf, float depth) noexcept {
-  const int64_t i = TruncToInt64(static_cast<double>(tf));
-  return ((static_cast<float>(i) - tf) + 1.0f) * depth;
+// A falling saw: for t at or above 0, depth times 1 minus the fractional part of t.
+ENGINE_INLINE float SawValue(float t, float depth) noexcept {
+  const int64_t i = TruncToInt64(static_cast<double>(t));
+  return ((static_cast<float>(i) - t) + 1.0f) * depth;
 }
 
 ENGINE_INLINE float SineValue(double x, float depth) noexcept {
@@ -49,9 +55,9 @@ ENGINE_INLINE float SineValue(double x, float depth) noexcept {
 
 // What the free LFO keeps fixed while only the sample count moves.
 struct FreeLfo {
-  float multipliedRate;  // m * r
-  float numerator;       // (float)N
-  float phaseOffset;     // (float)N * o
+  float multipliedRate;  // "LFO Rate" times its multiplier
+  float numerator;       // beats per bar, as a float
+  float phaseOffset;     // numerator times "LFO Offset"
   double sampleRate;
   float depth;
   int32_t shape;
@@ -63,8 +69,8 @@ inline FreeLfo MakeFreeLfo(const LfoSettings& s) noexcept {
           static_cast<double>(s.sampleRate), s.depth, s.shape};
 }
 
-ENGINE_INLINE double FreeLfoPhase(const FreeLfo& c, float a) noexcept {
-  return static_cast<double>(c.phaseOffset) + static_cast<double>(a * c.numerator) / c.sampleRate;
+ENGINE_INLINE double FreeLfoPhase(const FreeLfo& c, float product) noexcept {
+  return static_cast<double>(c.phaseOffset) + static_cast<double>(product * c.numerator) / c.sampleRate;
 }
 
 ENGINE_INLINE float FreeLfoProduct(const FreeLfo& c, uint64_t count) noexcept {
@@ -77,8 +83,8 @@ ENGINE_INLINE float FreeLfoSaw(const FreeLfo& c, uint64_t count) noexcept {
   return SawValue(static_cast<float>(FreeLfoPhase(c, FreeLfoProduct(c, count))), c.depth);
 }
 ENGINE_INLINE float FreeLfoSine(const FreeLfo& c, uint64_t count) noexcept {
-  const float a = FreeLfoProduct(c, count);
-  const double x = ((static_cast<double>(a * 4.0f) * 3.14) / c.sampleRate) +
+  const float product = FreeLfoProduct(c, count);
+  const double x = ((static_cast<double>(product * 4.0f) * kLfoPi) / c.sampleRate) +
                    static_cast<double>(c.phaseOffset);
   return SineValue(x, c.depth);
 }
@@ -97,23 +103,23 @@ inline float FreeLfoValue(const FreeLfo& c, uint64_t count) noexcept {
 }
 
 inline float SyncLfoValue(const LfoSettings& s) noexcept {
-  const float r16 = s.rate * 16.0f;
+  const float rate16 = s.rate * 16.0f;
   const double offsetTerm = 2.0 * (static_cast<double>(s.offset) * s.beatsPerSecond);
   switch (s.shape) {
     case kLfoSquare:
-      return SquareValue(static_cast<double>((r16 * s.beatPhase) * 0.5f) + offsetTerm, s.depth);
+      return SquareValue(static_cast<double>((rate16 * s.beatPhase) * 0.5f) + offsetTerm, s.depth);
     case kLfoSaw: {
       // The saw spreads its cycles over the bar; a host's numerator of 0 counts as 1 so the
       // value stays finite.
       const int32_t n = s.numerator == 0 ? 1 : s.numerator;
-      const double t = (static_cast<double>(r16 * s.beatPhase) + offsetTerm) / static_cast<double>(n);
+      const double t = (static_cast<double>(rate16 * s.beatPhase) + offsetTerm) / static_cast<double>(n);
       return SawValue(static_cast<float>(t), s.depth);
     }
     case kLfoSine: {
       const auto sr = static_cast<double>(s.sampleRate);
-      const double x =
-          (((static_cast<double>(r16 * (static_cast<float>(s.sampleRate) * s.beatPhase)) * 0.5) * 3.14) / sr) +
-          ((static_cast<double>(s.offset) * 3.14) * s.beatsPerSecond);
+      const float rateTimesPosition = rate16 * (static_cast<float>(s.sampleRate) * s.beatPhase);
+      const double x = (((static_cast<double>(rateTimesPosition) * 0.5) * kLfoPi) / sr) +
+                       ((static_cast<double>(s.offset) * kLfoPi) * s.beatsPerSecond);
       return SineValue(x, s.depth);
     }
     default:

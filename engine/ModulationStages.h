@@ -22,13 +22,17 @@ ENGINE_INLINE uint64_t DecimatorMask(float d) noexcept {
   return ~uint64_t{0} << (14 - n);
 }
 
+// The decimator's grid: 65535 steps from -1 to 1, not 65536, so that at full resolution a
+// sample lands on a multiple of 2/65535 and 0.5 gives 0.49997711146715496.
+inline constexpr double kDecimatorSteps = 65535.0;
+
 // One sample: truncate toward zero, then clear the masked bits on the two's-complement
 // form. A sample beyond the 64-bit range saturates and NaN gives 0, so the result is
 // always finite.
 ENGINE_INLINE double DecimateSample(double x, uint64_t mask) noexcept {
-  const int64_t q = TruncToInt64((x * 65535.0) * 0.5);
-  const auto masked = static_cast<int64_t>(static_cast<uint64_t>(q) & mask);
-  return (static_cast<double>(masked) + static_cast<double>(masked)) / 65535.0;
+  const int64_t level = TruncToInt64((x * kDecimatorSteps) * 0.5);
+  const auto masked = static_cast<int64_t>(static_cast<uint64_t>(level) & mask);
+  return (static_cast<double>(masked) + static_cast<double>(masked)) / kDecimatorSteps;
 }
 
 // 1 at or above 1; 0 at or below 0.000001. NaN counts as small, so it never sticks in a
@@ -48,36 +52,46 @@ struct FollowerSettings {
 
 // Follows |x| and maps the level to the modulation value (0.4 on silence in normal mode).
 ENGINE_INLINE float FollowEnvelope(float& level, double x, const FollowerSettings& s) noexcept {
-  const float a = std::fabs(static_cast<float>(x));
-  float l = level;
-  if (a > l)
-    l = a + ((l - a) * s.attack);
-  else if (l > a)
-    l = a + ((l - a) * s.release);
+  const float input = std::fabs(static_cast<float>(x));
+  float next = level;
+  if (input > next)
+    next = input + ((next - input) * s.attack);
+  else if (next > input)
+    next = input + ((next - input) * s.release);
   else
-    l = a;
-  l = LimitLevel(l);
-  level = l;
-  float m;
+    next = input;
+  next = LimitLevel(next);
+  level = next;
+  float modulation;
   if (s.normal)
-    m = static_cast<float>(static_cast<double>(l * s.amount) + 0.4);
+    modulation = static_cast<float>(static_cast<double>(next * s.amount) + 0.4);
   else
-    m = static_cast<float>((0.5 - static_cast<double>(l)) * static_cast<double>(s.amount));
-  return LimitLevel(m);
+    modulation = static_cast<float>((0.5 - static_cast<double>(next)) * static_cast<double>(s.amount));
+  return LimitLevel(modulation);
+}
+
+// -ln 100 (the distance left falls to 1/100 in the time), one unit in the last place short of
+// the double nearest to it: the coefficients depend on that bit, so never std::log(100.0).
+inline constexpr double kMinusLn100 = -4.605170185988091;
+
+// The per-sample coefficient of the smoothing and the follower for a time given as
+// milliseconds times the sample rate.
+inline float SmoothingCoefficient(int64_t msTimesRate) noexcept {
+  return static_cast<float>(std::exp(kMinusLn100 / (static_cast<double>(msTimesRate) * 0.001)));
 }
 
 // Base cutoff plus the modulation's distance from 0.5, smoothed with separate rise and fall
 // coefficients. A NaN target counts as 0.
 ENGINE_INLINE float SmoothCutoff(float& envelope, float mod, float freq, float attack,
                           float release) noexcept {
-  float t = static_cast<float>(static_cast<double>(freq) + (static_cast<double>(mod) + (-0.5)));
-  if (t >= 1.0f)
-    t = 1.0f;
-  else if (!(static_cast<double>(t) >= 1e-6))
-    t = 0.0f;
-  const float e = envelope;
-  const float c = t > e ? attack : release;
-  const float next = LimitLevel(((e - t) * c) + t);
+  float target = static_cast<float>(static_cast<double>(freq) + (static_cast<double>(mod) + (-0.5)));
+  if (target >= 1.0f)
+    target = 1.0f;
+  else if (!(static_cast<double>(target) >= 1e-6))
+    target = 0.0f;
+  const float current = envelope;
+  const float coefficient = target > current ? attack : release;
+  const float next = LimitLevel(((current - target) * coefficient) + target);
   envelope = next;
   return next;
 }

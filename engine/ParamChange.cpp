@@ -6,10 +6,10 @@
 
 namespace {
 
-// Three positions: floor(double(v + v) + 0.5), the sum in float.
+// The nearest of three positions (0, 1, 2) to v in 0 ... 1, halves rounded up; v + v in float.
 double ThreePositionStep(float v) { return std::floor(double(v + v) + 0.5); }
 
-// Seven positions: floor(double(6 * v) + 0.5), the product in float.
+// The nearest of seven positions (0 ... 6) to v in 0 ... 1, halves rounded up; 6 * v in float.
 int32_t SevenPositionStep(float v) { return int32_t(std::floor(double(6.0f * v) + 0.5)); }
 
 }  // namespace
@@ -25,9 +25,9 @@ void ZazuzodOrived::OnParamChange(int paramIdx) {
       fFilterQ = v;
       break;
     case kSensitivity: {
-      const int64_t t = int64_t(1000.0f * v);
-      attack_ms = t;
-      release_ms = t;
+      const int64_t ms = int64_t(1000.0f * v);
+      attack_ms = ms;
+      release_ms = ms;
       Sensitivity = v;
       break;
     }
@@ -93,8 +93,8 @@ void ZazuzodOrived::OnParamChange(int paramIdx) {
       break;
     case kGlitchOffset: {
       // The multiple of 1/32 at or below v.
-      const int64_t j = int64_t(32.0f * v);
-      fglitch_offset_wet_value = float(j) * 0.03125f;
+      const int64_t steps = int64_t(32.0f * v);
+      fglitch_offset_wet_value = float(steps) * 0.03125f;
       break;
     }
     case kGlitchReverse:

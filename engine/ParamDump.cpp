@@ -4,9 +4,13 @@
 // current directory and renamed over the dump's name. So the file always holds one whole
 // dump, dumps on several threads at once never mix or wait for each other (the render
 // thread never blocks on a lock here), and a link planted at the name is replaced, never
-// written through.
+// written through. Where the directory takes no new file, an existing regular file at the
+// name is emptied and written in place instead; a link there is not followed, and a dump
+// that finds another one writing the file leaves it to that one rather than wait.
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -64,6 +68,20 @@ bool WriteAll(int fd, const char* data, int length) {
   return true;
 }
 
+// The existing file at the name, emptied and rewritten as fopen's mode "w" would, for a
+// directory that takes no new file. Not through a link, only a regular file (nothing that
+// could block the opening or the writing), and not while another dump holds it: the lock
+// is only tried, never waited for. No file, or none that may be written: no dump, no report.
+void WriteInPlace(const char* data, int length) {
+  const int fd = ::open(kDumpName, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      ::ftruncate(fd, 0) == 0)
+    WriteAll(fd, data, length);
+  ::close(fd);  // also drops the lock
+}
+
 }  // namespace
 
 void ZazuzodOrived::save_param_to_file() {
@@ -115,7 +133,10 @@ void ZazuzodOrived::save_param_to_file() {
   const char* name = partial.Data();
 
   const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return;  // e.g. the current directory is not writable: no dump, no report
+  if (fd < 0) {
+    WriteInPlace(dump.Data(), dump.Length());
+    return;
+  }
   const bool written = WriteAll(fd, dump.Data(), dump.Length());
   const bool closed = ::close(fd) == 0;
   if (!written || !closed || std::rename(name, kDumpName) != 0) ::unlink(name);

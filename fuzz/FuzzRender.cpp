@@ -34,7 +34,7 @@ bool Untouched(float f) {
 
 void Render(const uint8_t* bytes, size_t size) {
   Bytes in(bytes, size);
-  auto unit = au::AudioUnit::Create();
+  auto unit = au::AudioUnit::Create(iplug::MakePlug);
   iplug::MainQueue& queue = iplug::MainQueue::Get();
   queue.RunPending();
 

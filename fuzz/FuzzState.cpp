@@ -5,6 +5,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <fstream>
 #include <memory>
 
@@ -17,7 +20,7 @@ namespace {
 
 au::AudioUnit& Unit() {
   static std::unique_ptr<au::AudioUnit> unit = [] {
-    auto u = au::AudioUnit::Create();
+    auto u = au::AudioUnit::Create(iplug::MakePlug);
     iplug::MainQueue::Get().RunPending();
     return u;
   }();
@@ -35,8 +38,20 @@ std::vector<uint8_t> Data(const au::StateDictionary& state) {
   return std::get<std::vector<uint8_t>>(it->second);
 }
 
+// In a private folder made once per process, so that nobody can plant a link at the name.
 std::string StateFilePath() {
-  return "/tmp/zazuzod-fuzz-state-" + std::to_string(::getpid()) + ".plist";
+  struct PrivateDir {
+    std::string path = (std::filesystem::temp_directory_path() / "zazuzod-fuzz-state-XXXXXX").string();
+    PrivateDir() {
+      if (!::mkdtemp(path.data())) std::abort();
+    }
+    ~PrivateDir() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
+  static const PrivateDir dir;
+  return dir.path + "/state.plist";
 }
 
 au::StateValue AnyValue(Bytes& in) {

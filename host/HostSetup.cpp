@@ -19,7 +19,7 @@ int Resolve(const char* kind, const std::vector<std::string>& names, const std::
 }
 
 // The one place an instance is made.
-std::unique_ptr<au::AudioUnit> NewInstance() { return au::AudioUnit::Create(); }
+std::unique_ptr<au::AudioUnit> NewInstance() { return au::AudioUnit::Create(iplug::MakePlug); }
 
 int ResolvePreset(const au::AudioUnit& unit, const std::string& text) {
   std::vector<std::string> names;

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <limits>
 
+#include "BinaryPlistCheck.h"
 #include "HostSetup.h"
 #include "OutputTarget.h"
 
@@ -91,6 +92,8 @@ au::StateDictionary ReadStateFile(const std::string& path) {
   std::string bytes(size_t(size), '\0');
   if (!file.read(bytes.data(), size)) throw UsageError("cannot read state file " + path);
 
+  const bplist::Verdict verdict = bplist::CheckBinaryPlist(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  if (!verdict.ok()) throw UsageError("state file " + path + " is not a state file (" + verdict.reason + ")");
   plist_t root = nullptr;
   if (!bytes.empty()) plist_from_memory(bytes.data(), uint32_t(bytes.size()), &root);
   PlistPtr owner(root);

@@ -1,20 +1,29 @@
 // Draws the editor's eight bitmaps and their scale variants with cairo:
 //   zazuzod_draw_bitmaps OUTPUT_DIR
-// The control labels on the background are placed from the parameter table. The committed
+// The control labels on the background are placed from the parameter table, and no label may
+// touch another or a control (the program fails, naming them). The committed
 // PNGs are what the build uses; run this (target "bitmaps") after changing the look.
 
+#include <cairo-ft.h>
 #include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../editor/EditorBitmaps.h"
+#include "../platform/igraphics/BitmapLookup.h"
 
 namespace {
+
+// Names kept short where cairo's own are: cr is the drawing context, cx and cy a centre, r a
+// radius, w and h a width and a height, y0 the top of a frame within a strip.
 
 // ---- Sizes in points (the layout takes them from the pictures) ----
 constexpr int kKnobSize = 30;
@@ -26,16 +35,22 @@ constexpr int kFractionsW = 40, kFractionsH = 44;
 
 // Cap centres of the fader's three frames, from the top of the fader.
 constexpr double kFaderCapY[3] = {55, 35, 15};
+// The fader's slot leaves this much of the fader free at its top and bottom.
+constexpr double kFaderSlotInset = 8;
 
 struct Rgb {
   double r, g, b;
 };
-constexpr Rgb Hex(unsigned v) { return {((v >> 16) & 255) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0}; }
+constexpr Rgb Hex(unsigned rgb) {
+  return {((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0};
+}
 
 const Rgb kText = Hex(0xc9ced6);
 const Rgb kTextDim = Hex(0x7d838d);
 const Rgb kKnobAccent = Hex(0xff9f43);
 const Rgb kPinkAccent = Hex(0xff5fa8);
+const Rgb kNameText = Hex(0xeef0f3);
+const Rgb kNearBlack = Hex(0x050506);  // edges, slots and the header's underline
 
 void SetRgb(cairo_t* cr, Rgb c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
 
@@ -49,15 +64,21 @@ void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
 }
 
 // Angle on a knob: -135 degrees (minimum) to +135 (maximum), 0 at the top, clockwise.
-double KnobAngle(double v) { return (-135.0 + 270.0 * v) * M_PI / 180.0 - M_PI / 2; }
+double KnobAngle(double value) { return (-135.0 + 270.0 * value) * M_PI / 180.0 - M_PI / 2; }
+
+// Radii around a knob's centre: the value arc, and the ticks on the background around it.
+constexpr double kValueArcRadius = 13.2, kValueArcWidth = 2.0;
+constexpr double kTickInner = 16.3, kTickOuter = 18.6;
+// Ticks around the knobs: ten steps on the rotary knobs, six on the rate knob's seven positions.
+constexpr int kKnobTicks = 11, kRateTicks = 7;
 
 // A gradient's colour stops, and a circle filled with a gradient (which it then releases).
 struct Stop {
   double offset, r, g, b, a = 1.0;
 };
-cairo_pattern_t* WithStops(cairo_pattern_t* p, std::initializer_list<Stop> stops) {
-  for (const Stop& s : stops) cairo_pattern_add_color_stop_rgba(p, s.offset, s.r, s.g, s.b, s.a);
-  return p;
+cairo_pattern_t* WithStops(cairo_pattern_t* pattern, std::initializer_list<Stop> stops) {
+  for (const Stop& s : stops) cairo_pattern_add_color_stop_rgba(pattern, s.offset, s.r, s.g, s.b, s.a);
+  return pattern;
 }
 cairo_pattern_t* Radial(double cx0, double cy0, double r0, double cx1, double cy1, double r1,
                         std::initializer_list<Stop> stops) {
@@ -66,48 +87,110 @@ cairo_pattern_t* Radial(double cx0, double cy0, double r0, double cx1, double cy
 cairo_pattern_t* Vertical(double y0, double y1, std::initializer_list<Stop> stops) {
   return WithStops(cairo_pattern_create_linear(0, y0, 0, y1), stops);
 }
-void FillCircle(cairo_t* cr, cairo_pattern_t* p, double cx, double cy, double r) {
-  cairo_set_source(cr, p);
+void FillCircle(cairo_t* cr, cairo_pattern_t* pattern, double cx, double cy, double r) {
+  cairo_set_source(cr, pattern);
   cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
   cairo_fill(cr);
-  cairo_pattern_destroy(p);
+  cairo_pattern_destroy(pattern);
 }
 
 enum class Align { kLeft, kCenter, kRight };
 
-void Text(cairo_t* cr, const char* s, double x, double y, double size, Rgb c, Align align = Align::kCenter,
-          bool bold = false, double tracking = 0.0, double alpha = 1.0) {
-  cairo_select_font_face(cr, "DejaVu Sans Condensed", CAIRO_FONT_SLANT_NORMAL,
-                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+// The labels' fonts, read from the files of a named package so that every machine draws the
+// same pixels; fontconfig's own settings are left out for the same reason.
+constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";  // fonts-dejavu-extra
+constexpr const char* kFontFiles[2] = {"DejaVuSansCondensed.ttf", "DejaVuSansCondensed-Bold.ttf"};
+
+// Lives as long as the process: cairo's font caches may hold the faces until exit.
+struct Fonts {
+  FT_Library library = nullptr;
+  cairo_font_face_t* cairoFaces[2] = {nullptr, nullptr};
+  cairo_font_options_t* options = cairo_font_options_create();
+  bool Load() {
+    if (FT_Init_FreeType(&library) != 0) return false;
+    for (int i = 0; i < 2; ++i) {
+      const std::string path = std::string(kFontDir) + kFontFiles[i];
+      FT_Face face = nullptr;
+      if (FT_New_Face(library, path.c_str(), 0, &face) != 0) {
+        std::fprintf(stderr, "draw_bitmaps: cannot read the font %s (package fonts-dejavu-extra)\n", path.c_str());
+        return false;
+      }
+      // cairo releases the FreeType face with its own last reference.
+      static const cairo_user_data_key_t kFaceKey{};
+      cairoFaces[i] = cairo_ft_font_face_create_for_ft_face(face, 0);
+      cairo_font_face_set_user_data(cairoFaces[i], &kFaceKey, face, [](void* f) { FT_Done_Face(FT_Face(f)); });
+    }
+    // Heights snapped to whole pixels keep small capitals crisp; advances come from the font.
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    return true;
+  }
+};
+Fonts gFonts;
+
+// Text sizes, in points: capitals of 7.3 and 7.7 pixels at scale 1, which the hinting draws
+// 8 pixels high.
+constexpr double kSmallText = 10.0;  // position names, captions
+constexpr double kLabelText = 10.5;  // control labels
+
+// Box in editor points.
+struct Box {
+  double x0, y0, x1, y1;
+  bool Overlaps(const Box& other, double gap = 0) const {
+    return x0 < other.x1 + gap && other.x0 < x1 + gap && y0 < other.y1 + gap && other.y0 < y1 + gap;
+  }
+};
+
+// The ink boxes of the background's texts, for the overlap check; null while drawing others.
+struct PlacedText {
+  std::string text;
+  Box box;
+};
+std::vector<PlacedText>* gPlacedTexts = nullptr;
+
+void SetFont(cairo_t* cr, double size, bool bold) {
+  cairo_set_font_face(cr, gFonts.cairoFaces[bold ? 1 : 0]);
   cairo_set_font_size(cr, size);
-  double width = 0;
-  const size_t n = std::strlen(s);
-  std::vector<double> advances;
-  for (size_t i = 0; i < n;) {
-    // One UTF-8 character at a time, so that tracking works on letters.
-    size_t len = 1;
-    const unsigned char b = (unsigned char)s[i];
-    if (b >= 0xf0) len = 4; else if (b >= 0xe0) len = 3; else if (b >= 0xc0) len = 2;
-    std::string ch(s + i, len);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, ch.c_str(), &e);
-    advances.push_back(e.x_advance);
-    width += e.x_advance + (i + len < n ? tracking : 0.0);
-    i += len;
-  }
-  double px = align == Align::kLeft ? x : align == Align::kCenter ? x - width / 2 : x - width;
-  SetRgb(cr, c, alpha);
-  size_t k = 0;
-  for (size_t i = 0; i < n; ++k) {
-    size_t len = 1;
-    const unsigned char b = (unsigned char)s[i];
-    if (b >= 0xf0) len = 4; else if (b >= 0xe0) len = 3; else if (b >= 0xc0) len = 2;
-    std::string ch(s + i, len);
-    cairo_move_to(cr, px, y);
-    cairo_show_text(cr, ch.c_str());
-    px += advances[k] + tracking;
-    i += len;
-  }
+  cairo_set_font_options(cr, gFonts.options);
+}
+
+// One run of text at baseline y, spaced by the font's advances; its ink box is recorded in
+// editor points. Returns where the run ends.
+double Text(cairo_t* cr, const char* text, double x, double y, double size, Rgb colour,
+            Align align = Align::kCenter, bool bold = true) {
+  SetFont(cr, size, bold);
+  cairo_text_extents_t ink;
+  cairo_text_extents(cr, text, &ink);
+  const double start =
+      align == Align::kLeft ? x : align == Align::kCenter ? x - ink.x_advance / 2 : x - ink.x_advance;
+  SetRgb(cr, colour);
+  cairo_move_to(cr, start, y);
+  cairo_show_text(cr, text);
+  const double end = start + ink.x_advance;
+  if (!gPlacedTexts) return end;
+  // The corners through the current matrix (the side plates are rotated), less the canvas scale.
+  double unitX = 1, unitY = 0;
+  cairo_user_to_device_distance(cr, &unitX, &unitY);
+  const double scale = std::hypot(unitX, unitY);
+  Box box{1e9, 1e9, -1e9, -1e9};
+  for (double cornerX : {start + ink.x_bearing, start + ink.x_bearing + ink.width})
+    for (double cornerY : {y + ink.y_bearing, y + ink.y_bearing + ink.height}) {
+      double dx = cornerX, dy = cornerY;
+      cairo_user_to_device(cr, &dx, &dy);
+      box = {std::min(box.x0, dx / scale), std::min(box.y0, dy / scale), std::max(box.x1, dx / scale),
+             std::max(box.y1, dy / scale)};
+    }
+  gPlacedTexts->push_back({text, box});
+  return end;
+}
+
+// Width and height of a text's ink.
+std::pair<double, double> InkSize(cairo_t* cr, const char* text, double size) {
+  SetFont(cr, size, true);
+  cairo_text_extents_t ink;
+  cairo_text_extents(cr, text, &ink);
+  return {ink.width, ink.height};
 }
 
 // A surface for one bitmap at a scale: w x (h * frames) points.
@@ -132,26 +215,23 @@ struct Canvas {
   }
 };
 
-std::string VariantName(const char* file, int scale) {
-  if (scale == 1) return file;
-  std::string name = file;
-  const auto dot = name.rfind('.');
-  return name.substr(0, dot) + "@" + std::to_string(scale) + "x" + name.substr(dot);
-}
+// The editor looks the variants up under these names.
+std::string VariantName(const char* file, int scale) { return iplug::igraphics::ScaledBitmapName(file, scale); }
 
 // ---- Knobs ----
 
-void DrawKnobFrame(cairo_t* cr, double cx, double cy, double v, Rgb accent, bool pink) {
-  const double a0 = KnobAngle(0), a = KnobAngle(v), a1 = KnobAngle(1);
+// One frame of a knob strip at value 0 to 1; the pink one is the seven-position knob.
+void DrawKnobFrame(cairo_t* cr, double cx, double cy, double value, Rgb accent, bool pink) {
+  const double minAngle = KnobAngle(0), angle = KnobAngle(value), maxAngle = KnobAngle(1);
   // Track and value arc.
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_width(cr, 2.0);
+  cairo_set_line_width(cr, kValueArcWidth);
   SetRgb(cr, Hex(0x0c0d10));
-  cairo_arc(cr, cx, cy, 13.2, a0, a1);
+  cairo_arc(cr, cx, cy, kValueArcRadius, minAngle, maxAngle);
   cairo_stroke(cr);
-  if (v > 0.001) {
+  if (value > 0.001) {
     SetRgb(cr, accent);
-    cairo_arc(cr, cx, cy, 13.2, a0, a);
+    cairo_arc(cr, cx, cy, kValueArcRadius, minAngle, angle);
     cairo_stroke(cr);
   }
   // Shadow, body and cap.
@@ -167,19 +247,21 @@ void DrawKnobFrame(cairo_t* cr, double cx, double cy, double v, Rgb accent, bool
     FillCircle(cr, Radial(cx - 2.5, cy - 3.5, 1, cx, cy, 8.5, {{0, 0.38, 0.40, 0.44}, {1, 0.17, 0.18, 0.21}}), cx, cy, 8.4);
 
   // Pointer.
-  const double ca = std::cos(a), sa = std::sin(a);
+  const double cosA = std::cos(angle), sinA = std::sin(angle);
   cairo_set_line_width(cr, 2.0);
   SetRgb(cr, pink ? kPinkAccent : Hex(0xf4f4f4));
-  cairo_move_to(cr, cx + ca * 3.0, cy + sa * 3.0);
-  cairo_line_to(cr, cx + ca * 9.2, cy + sa * 9.2);
+  cairo_move_to(cr, cx + cosA * 3.0, cy + sinA * 3.0);
+  cairo_line_to(cr, cx + cosA * 9.2, cy + sinA * 9.2);
   cairo_stroke(cr);
 }
 
-bool WriteKnobStrip(const std::string& dir, const EditorBitmap& b, Rgb accent, bool pink, int scale) {
-  Canvas c(kKnobSize, kKnobSize * b.frames, scale);
-  for (int f = 0; f < b.frames; ++f)
-    DrawKnobFrame(c.cr, kKnobSize / 2.0, kKnobSize * f + kKnobSize / 2.0, double(f) / (b.frames - 1), accent, pink);
-  return c.Save(dir + "/" + VariantName(b.fileName, scale));
+bool WriteKnobStrip(const std::string& dir, const EditorBitmap& bitmap, Rgb accent, bool pink, int scale) {
+  Canvas canvas(kKnobSize, kKnobSize * bitmap.frames, scale);
+  for (int frame = 0; frame < bitmap.frames; ++frame) {
+    const double value = double(frame) / (bitmap.frames - 1);
+    DrawKnobFrame(canvas.cr, kKnobSize / 2.0, kKnobSize * frame + kKnobSize / 2.0, value, accent, pink);
+  }
+  return canvas.Save(dir + "/" + VariantName(bitmap.fileName, scale));
 }
 
 // ---- Fader ----
@@ -187,7 +269,7 @@ bool WriteKnobStrip(const std::string& dir, const EditorBitmap& b, Rgb accent, b
 void DrawFaderFrame(cairo_t* cr, double y0, int frame) {
   const double cx = kFaderW / 2.0;
   // Slot.
-  RoundedRect(cr, cx - 2.2, y0 + 8, 4.4, kFaderH - 16, 2.2);
+  RoundedRect(cr, cx - 2.2, y0 + kFaderSlotInset, 4.4, kFaderH - 2 * kFaderSlotInset, 2.2);
   SetRgb(cr, Hex(0x050607));
   cairo_fill_preserve(cr);
   SetRgb(cr, Hex(0x3a3e45));
@@ -208,14 +290,14 @@ void DrawFaderFrame(cairo_t* cr, double y0, int frame) {
   RoundedRect(cr, 1.5, cy - 5 + 1.5, kFaderW - 3, 10, 2);
   cairo_set_source_rgba(cr, 0, 0, 0, 0.55);
   cairo_fill(cr);
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, cy - 5, 0, cy + 5);
-  cairo_pattern_add_color_stop_rgb(p, 0, 0.88, 0.89, 0.91);
-  cairo_pattern_add_color_stop_rgb(p, 0.5, 0.66, 0.68, 0.71);
-  cairo_pattern_add_color_stop_rgb(p, 1, 0.42, 0.44, 0.47);
+  cairo_pattern_t* cap = cairo_pattern_create_linear(0, cy - 5, 0, cy + 5);
+  cairo_pattern_add_color_stop_rgb(cap, 0, 0.88, 0.89, 0.91);
+  cairo_pattern_add_color_stop_rgb(cap, 0.5, 0.66, 0.68, 0.71);
+  cairo_pattern_add_color_stop_rgb(cap, 1, 0.42, 0.44, 0.47);
   RoundedRect(cr, 1.5, cy - 5, kFaderW - 3, 10, 2);
-  cairo_set_source(cr, p);
+  cairo_set_source(cr, cap);
   cairo_fill_preserve(cr);
-  cairo_pattern_destroy(p);
+  cairo_pattern_destroy(cap);
   SetRgb(cr, Hex(0x1a1b1e));
   cairo_set_line_width(cr, 0.6);
   cairo_stroke(cr);
@@ -227,9 +309,9 @@ void DrawFaderFrame(cairo_t* cr, double y0, int frame) {
 }
 
 bool WriteFader(const std::string& dir, int scale) {
-  Canvas c(kFaderW, kFaderH * 3, scale);
-  for (int f = 0; f < 3; ++f) DrawFaderFrame(c.cr, kFaderH * f, f);
-  return c.Save(dir + "/" + VariantName(kFaderBitmap.fileName, scale));
+  Canvas canvas(kFaderW, kFaderH * 3, scale);
+  for (int frame = 0; frame < 3; ++frame) DrawFaderFrame(canvas.cr, kFaderH * frame, frame);
+  return canvas.Save(dir + "/" + VariantName(kFaderBitmap.fileName, scale));
 }
 
 // ---- Switch ----
@@ -254,10 +336,10 @@ void DrawSwitchFrame(cairo_t* cr, double y0, bool on) {
 }
 
 bool WriteSwitch(const std::string& dir, int scale) {
-  Canvas c(kSwitchSize, kSwitchSize * 2, scale);
-  DrawSwitchFrame(c.cr, 0, false);
-  DrawSwitchFrame(c.cr, kSwitchSize, true);
-  return c.Save(dir + "/" + VariantName(kSwitchBitmap.fileName, scale));
+  Canvas canvas(kSwitchSize, kSwitchSize * 2, scale);
+  DrawSwitchFrame(canvas.cr, 0, false);
+  DrawSwitchFrame(canvas.cr, kSwitchSize, true);
+  return canvas.Save(dir + "/" + VariantName(kSwitchBitmap.fileName, scale));
 }
 
 // ---- Light ----
@@ -277,21 +359,26 @@ void DrawLedFrame(cairo_t* cr, double y0, bool on) {
 }
 
 bool WriteLed(const std::string& dir, int scale) {
-  Canvas c(kLedSize, kLedSize * 2, scale);
-  DrawLedFrame(c.cr, 0, false);
-  DrawLedFrame(c.cr, kLedSize, true);
-  return c.Save(dir + "/" + VariantName(kLedBitmap.fileName, scale));
+  Canvas canvas(kLedSize, kLedSize * 2, scale);
+  DrawLedFrame(canvas.cr, 0, false);
+  DrawLedFrame(canvas.cr, kLedSize, true);
+  return canvas.Save(dir + "/" + VariantName(kLedBitmap.fileName, scale));
 }
 
 // ---- Glitch screen frame ----
 
-bool WriteGlitchScreen(const std::string& dir, int scale) {
-  Canvas c(kScreenW, kScreenH, scale);
-  cairo_t* cr = c.cr;
-  // The display's rectangle inside the frame.
-  const double sx = kGlitchDisplayRect[0] - kGlitchScreenPos.x, sy = kGlitchDisplayRect[1] - kGlitchScreenPos.y;
-  const double sw = kGlitchDisplayRect[2] - kGlitchDisplayRect[0], sh = kGlitchDisplayRect[3] - kGlitchDisplayRect[1];
+// The glitch display's rectangle inside the frame picture.
+struct Glass {
+  double x, y, w, h;
+};
+constexpr Glass kGlass{kGlitchDisplayRect[0] - kGlitchScreenPos.x, kGlitchDisplayRect[1] - kGlitchScreenPos.y,
+                       kGlitchDisplayRect[2] - kGlitchDisplayRect[0],
+                       kGlitchDisplayRect[3] - kGlitchDisplayRect[1]};
+// The display keeps this margin inside each side for the bar.
+constexpr double kBarInset = 4;
 
+// The raised bezel: a gradient with a dark outline and a faint inner highlight.
+void DrawBezel(cairo_t* cr) {
   cairo_pattern_t* bezel = cairo_pattern_create_linear(0, 0, 0, kScreenH);
   cairo_pattern_add_color_stop_rgb(bezel, 0, 0.27, 0.28, 0.31);
   cairo_pattern_add_color_stop_rgb(bezel, 1, 0.10, 0.11, 0.12);
@@ -299,51 +386,64 @@ bool WriteGlitchScreen(const std::string& dir, int scale) {
   cairo_set_source(cr, bezel);
   cairo_fill_preserve(cr);
   cairo_pattern_destroy(bezel);
-  SetRgb(cr, Hex(0x050506));
+  SetRgb(cr, kNearBlack);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
   RoundedRect(cr, 1.5, 1.5, kScreenW - 3, kScreenH - 3, 6);
   cairo_set_source_rgba(cr, 1, 1, 1, 0.06);
   cairo_stroke(cr);
+}
 
-  // Recess and glass.
-  RoundedRect(cr, sx - 2.5, sy - 2.5, sw + 5, sh + 5, 3.5);
+// The recess around the display and the dark green glass in it.
+void DrawGlass(cairo_t* cr) {
+  RoundedRect(cr, kGlass.x - 2.5, kGlass.y - 2.5, kGlass.w + 5, kGlass.h + 5, 3.5);
   SetRgb(cr, Hex(0x020303));
   cairo_fill(cr);
-  cairo_pattern_t* glass = cairo_pattern_create_radial(sx + sw / 2, sy + sh / 2, 10, sx + sw / 2, sy + sh / 2, sw * 0.7);
+  const double cx = kGlass.x + kGlass.w / 2, cy = kGlass.y + kGlass.h / 2;
+  cairo_pattern_t* glass = cairo_pattern_create_radial(cx, cy, 10, cx, cy, kGlass.w * 0.7);
   cairo_pattern_add_color_stop_rgb(glass, 0, 0.035, 0.10, 0.085);
   cairo_pattern_add_color_stop_rgb(glass, 1, 0.012, 0.035, 0.03);
-  RoundedRect(cr, sx, sy, sw, sh, 2);
+  RoundedRect(cr, kGlass.x, kGlass.y, kGlass.w, kGlass.h, 2);
   cairo_set_source(cr, glass);
   cairo_fill(cr);
   cairo_pattern_destroy(glass);
-  // Grid: one column per eighth of the bar, rows every 10 points.
+}
+
+// Grid lines, one column per eighth of the bar and rows every 10 points, and the bar's
+// baseline under the markers.
+void DrawGrid(cairo_t* cr) {
   cairo_set_line_width(cr, 0.5);
   cairo_set_source_rgba(cr, 0.35, 0.95, 0.75, 0.10);
   for (int i = 1; i < 8; ++i) {
-    const double x = sx + 4 + (sw - 8) * i / 8.0;
-    cairo_move_to(cr, x, sy + 2);
-    cairo_line_to(cr, x, sy + sh - 2);
+    const double x = kGlass.x + kBarInset + (kGlass.w - 2 * kBarInset) * i / 8.0;
+    cairo_move_to(cr, x, kGlass.y + 2);
+    cairo_line_to(cr, x, kGlass.y + kGlass.h - 2);
   }
-  for (double y = sy + 10; y < sy + sh - 1; y += 10) {
-    cairo_move_to(cr, sx + 2, y);
-    cairo_line_to(cr, sx + sw - 2, y);
+  for (double y = kGlass.y + 10; y < kGlass.y + kGlass.h - 1; y += 10) {
+    cairo_move_to(cr, kGlass.x + 2, y);
+    cairo_line_to(cr, kGlass.x + kGlass.w - 2, y);
   }
   cairo_stroke(cr);
-  // Baseline of the bar under the markers.
+  constexpr double kBaselineY = 38;
   cairo_set_source_rgba(cr, 0.35, 0.95, 0.75, 0.25);
-  cairo_move_to(cr, sx + 4, sy + 38);
-  cairo_line_to(cr, sx + sw - 4, sy + 38);
+  cairo_move_to(cr, kGlass.x + kBarInset, kGlass.y + kBaselineY);
+  cairo_line_to(cr, kGlass.x + kGlass.w - kBarInset, kGlass.y + kBaselineY);
   cairo_stroke(cr);
-  // Reflection.
-  cairo_pattern_t* shine = cairo_pattern_create_linear(0, sy, 0, sy + sh * 0.45);
+}
+
+// A soft light reflection over the glass's upper part.
+void DrawReflection(cairo_t* cr) {
+  cairo_pattern_t* shine = cairo_pattern_create_linear(0, kGlass.y, 0, kGlass.y + kGlass.h * 0.45);
   cairo_pattern_add_color_stop_rgba(shine, 0, 1, 1, 1, 0.07);
   cairo_pattern_add_color_stop_rgba(shine, 1, 1, 1, 1, 0.0);
-  RoundedRect(cr, sx, sy, sw, sh * 0.45, 2);
+  RoundedRect(cr, kGlass.x, kGlass.y, kGlass.w, kGlass.h * 0.45, 2);
   cairo_set_source(cr, shine);
   cairo_fill(cr);
   cairo_pattern_destroy(shine);
-  // Screws.
+}
+
+// A small screw in each corner of the bezel.
+void DrawBezelScrews(cairo_t* cr) {
   for (double x : {6.0, kScreenW - 6.0})
     for (double y : {6.0, kScreenH - 6.0}) {
       SetRgb(cr, Hex(0x121315));
@@ -355,20 +455,31 @@ bool WriteGlitchScreen(const std::string& dir, int scale) {
       cairo_line_to(cr, x + 1.2, y);
       cairo_stroke(cr);
     }
-  Text(cr, "GLITCH", sx + sw / 2, kScreenH - 2.6, 5.5, kTextDim, Align::kCenter, true, 1.2);
-  return c.Save(dir + "/" + VariantName(kGlitchScreenBitmap.fileName, scale));
+}
+
+bool WriteGlitchScreen(const std::string& dir, int scale) {
+  Canvas canvas(kScreenW, kScreenH, scale);
+  DrawBezel(canvas.cr);
+  DrawGlass(canvas.cr);
+  DrawGrid(canvas.cr);
+  DrawReflection(canvas.cr);
+  DrawBezelScrews(canvas.cr);
+  return canvas.Save(dir + "/" + VariantName(kGlitchScreenBitmap.fileName, scale));
 }
 
 // ---- Fractions label: the synchronised rate's scale, under the LFO-rate knob ----
 
+// The scale's ends beside the knob's lowest ticks, the unit below.
+void DrawFractions(cairo_t* cr) {
+  Text(cr, "0", 3, 33, kSmallText, kTextDim);
+  Text(cr, "4", kFractionsW - 3, 33, kSmallText, kTextDim);
+  Text(cr, "/ BEAT", kFractionsW / 2.0, kFractionsH - 1, kSmallText, kTextDim);
+}
+
 bool WriteFractions(const std::string& dir, int scale) {
-  Canvas c(kFractionsW, kFractionsH, scale);
-  cairo_t* cr = c.cr;
-  const double cx = kFractionsW / 2.0, cy = kKnobSize / 2.0;
-  Text(cr, "0", cx - 12.5, cy + 19.5, 6, kTextDim, Align::kCenter, true);
-  Text(cr, "4", cx + 12.5, cy + 19.5, 6, kTextDim, Align::kCenter, true);
-  Text(cr, "CYC / BEAT", cx, kFractionsH - 2.5, 5.2, kTextDim, Align::kCenter, true, 0.3);
-  return c.Save(dir + "/" + VariantName(kFractionsBitmap.fileName, scale));
+  Canvas canvas(kFractionsW, kFractionsH, scale);
+  DrawFractions(canvas.cr);
+  return canvas.Save(dir + "/" + VariantName(kFractionsBitmap.fileName, scale));
 }
 
 // ---- Background ----
@@ -397,35 +508,38 @@ void DrawPanel(cairo_t* cr, const Panel& p) {
   SetRgb(cr, p.accent);
   RoundedRect(cr, p.x + 8, p.y + 5, 3, 8, 1.2);
   cairo_fill(cr);
-  Text(cr, p.title, p.x + 15, p.y + 12.5, 8, p.accent, Align::kLeft, true, 1.3);
+  Text(cr, p.title, p.x + 15, p.y + 13, 11, p.accent, Align::kLeft);
 }
 
 void DrawKnobTicks(cairo_t* cr, double cx, double cy, int ticks) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   for (int i = 0; i < ticks; ++i) {
-    const double a = KnobAngle(double(i) / (ticks - 1));
+    const double angle = KnobAngle(double(i) / (ticks - 1));
     const bool end = i == 0 || i == ticks - 1;
     cairo_set_line_width(cr, end ? 1.1 : 0.8);
     SetRgb(cr, end ? kTextDim : Hex(0x555b64));
-    cairo_move_to(cr, cx + std::cos(a) * 16.3, cy + std::sin(a) * 16.3);
-    cairo_line_to(cr, cx + std::cos(a) * 18.6, cy + std::sin(a) * 18.6);
+    cairo_move_to(cr, cx + std::cos(angle) * kTickInner, cy + std::sin(angle) * kTickInner);
+    cairo_line_to(cr, cx + std::cos(angle) * kTickOuter, cy + std::sin(angle) * kTickOuter);
     cairo_stroke(cr);
   }
 }
 
-// Position names around a seven-position knob.
+// Position names around a seven-position knob: each name's box keeps the same gap from the
+// knob's centre whatever its width, so long and short names sit on one ring.
 void DrawSevenPositions(cairo_t* cr, double cx, double cy, const char* const names[7]) {
+  constexpr double kGap = 17.5;
   for (int i = 0; i < 7; ++i) {
-    const double a = KnobAngle(i / 6.0);
-    const double r = 22.0;
-    Text(cr, names[i], cx + std::cos(a) * r, cy + std::sin(a) * r + 2.2, 5.8, kTextDim, Align::kCenter, true);
+    const double angle = KnobAngle(i / 6.0), cosA = std::cos(angle), sinA = std::sin(angle);
+    const auto [width, height] = InkSize(cr, names[i], kSmallText);
+    const double distance = kGap + std::abs(cosA) * width / 2 + std::abs(sinA) * height / 2;
+    Text(cr, names[i], cx + cosA * distance, cy + sinA * distance + height / 2, kSmallText, kTextDim);
   }
 }
 
 // Position names beside a fader, bottom (value 0) to top.
 void DrawFaderPositions(cairo_t* cr, double x, double y, const char* const names[3]) {
   for (int i = 0; i < 3; ++i)
-    Text(cr, names[i], x + kFaderW + 3, y + kFaderCapY[i] + 2.2, 6, kTextDim, Align::kLeft, true, 0.3);
+    Text(cr, names[i], x + kFaderW + 2, y + kFaderCapY[i] + 3.5, kSmallText, kTextDim, Align::kLeft);
 }
 
 // The label of each defined parameter's control, by slot; where it goes follows the kind.
@@ -459,117 +573,198 @@ const char* ControlLabel(int slot) {
 }
 
 // Switches whose label sits to the right rather than below.
-bool LabelBeside(int slot) { return slot == kGlitchDry || slot == kGlitchWet || slot == kGlitchReverse; }
-
-void DrawControlLabels(cairo_t* cr) {
-  static const char* const kBeatNames[7] = {"1", "2", "4", "8", "16", "32", "64"};
-  static const char* const kRandomNames[7] = {"OFF", "2", "4", "8", "16", "32", "64"};
-  static const char* const kModNames[3] = {"ENV", "LFO", "OFF"};
-  static const char* const kMultiNames[3] = {"×1", "×10", "×100"};
-  static const char* const kShapeNames[3] = {"SQR", "SAW", "SINE"};
-
-  for (int row = 0; row < kNumParams; ++row) {
-    const ParameterProperty& p = parameterProperties[row];
-    if (p.paramIdx == kNumParams) break;
-    const char* label = ControlLabel(p.paramIdx);
-    if (!label) continue;
-    const double x = p.x, y = p.y;
-    switch (ControlKindOf(p.paramIdx)) {
-      case ControlKind::kRotaryKnob:
-        DrawKnobTicks(cr, x + kKnobSize / 2.0, y + kKnobSize / 2.0, 11);
-        Text(cr, label, x + kKnobSize / 2.0, y + kKnobSize + 11, 6.8, kText, Align::kCenter, true, 0.5);
-        break;
-      case ControlKind::kLfoRate:
-        DrawKnobTicks(cr, x + kKnobSize / 2.0, y + kKnobSize / 2.0, 7);
-        // Below the fractions picture that lies under the knob.
-        Text(cr, label, x + kKnobSize / 2.0, kFractionsPos.y + kFractionsH + 9, 6.8, kText, Align::kCenter, true, 0.5);
-        break;
-      case ControlKind::kSevenPosition:
-        DrawSevenPositions(cr, x + kKnobSize / 2.0, y + kKnobSize / 2.0,
-                           p.paramIdx == kBeat ? kBeatNames : kRandomNames);
-        Text(cr, label, x + kKnobSize / 2.0, y + kKnobSize + 17, 6.8, kText, Align::kCenter, true, 0.5);
-        break;
-      case ControlKind::kFader:
-        if (p.paramIdx == kFilterModMode) DrawFaderPositions(cr, x, y, kModNames);
-        if (p.paramIdx == kLfoMulti) DrawFaderPositions(cr, x, y, kMultiNames);
-        if (p.paramIdx == kLfoType) DrawFaderPositions(cr, x, y, kShapeNames);
-        Text(cr, label, x + kFaderW / 2.0, y + kFaderH + 9, 6.8, kText, Align::kCenter, true, 0.5);
-        break;
-      case ControlKind::kSwitch:
-        if (LabelBeside(p.paramIdx))
-          Text(cr, label, x + kSwitchSize + 5, y + kSwitchSize / 2.0 + 2.5, 6.8, kText, Align::kLeft, true, 0.5);
-        else
-          Text(cr, label, x + kSwitchSize / 2.0, y + kSwitchSize + 9, 6.8, kText, Align::kCenter, true, 0.5);
-        break;
-      case ControlKind::kNone:
-        break;
-    }
-  }
-  // The filter-type lights.
-  const EditorPoint leds[3] = {kLowPassLedPos, kBandPassLedPos, kHighPassLedPos};
-  const char* const ledNames[3] = {"LP", "BP", "HP"};
-  for (int i = 0; i < 3; ++i)
-    Text(cr, ledNames[i], leds[i].x + kLedSize + 3, leds[i].y + kLedSize / 2.0 + 2.2, 6, kTextDim, Align::kLeft, true);
+bool LabelBeside(int slot) {
+  return slot == kGlitchDry || slot == kGlitchWet || slot == kGlitchReverse || slot == kLfoSync;
 }
 
+// Position names of the seven-position knobs and the faders.
+const char* const kBeatNames[7] = {"1", "2", "4", "8", "16", "32", "64"};
+const char* const kRandomNames[7] = {"OFF", "2", "4", "8", "16", "32", "64"};
+const char* const kModNames[3] = {"ENV", "LFO", "OFF"};
+const char* const kMultiNames[3] = {"×1", "×10", "×100"};
+const char* const kShapeNames[3] = {"SQR", "SAW", "SINE"};
+
+// One parameter's label with its ticks or position names, placed by the kind of its control.
+void DrawParameterLabel(cairo_t* cr, const ParameterProperty& p) {
+  const char* label = ControlLabel(p.paramIdx);
+  if (!label) return;
+  const double x = p.x, y = p.y;
+  switch (ControlKindOf(p.paramIdx)) {
+    case ControlKind::kRotaryKnob:
+      DrawKnobTicks(cr, x + kKnobSize / 2.0, y + kKnobSize / 2.0, kKnobTicks);
+      Text(cr, label, x + kKnobSize / 2.0, y + kKnobSize + 11, kLabelText, kText);
+      break;
+    case ControlKind::kLfoRate:
+      DrawKnobTicks(cr, x + kKnobSize / 2.0, y + kKnobSize / 2.0, kRateTicks);
+      // Below the fractions picture that lies under the knob.
+      Text(cr, label, x + kKnobSize / 2.0, kFractionsPos.y + kFractionsH + 11, kLabelText, kText);
+      break;
+    case ControlKind::kSevenPosition:
+      DrawSevenPositions(cr, x + kKnobSize / 2.0, y + kKnobSize / 2.0,
+                         p.paramIdx == kBeat ? kBeatNames : kRandomNames);
+      Text(cr, label, x + kKnobSize / 2.0, y + kKnobSize + 21, kLabelText, kText);
+      break;
+    case ControlKind::kFader:
+      if (p.paramIdx == kFilterModMode) DrawFaderPositions(cr, x, y, kModNames);
+      if (p.paramIdx == kLfoMulti) DrawFaderPositions(cr, x, y, kMultiNames);
+      if (p.paramIdx == kLfoType) DrawFaderPositions(cr, x, y, kShapeNames);
+      Text(cr, label, x + kFaderW / 2.0, y + kFaderH + 9, kLabelText, kText);
+      break;
+    case ControlKind::kSwitch:
+      if (LabelBeside(p.paramIdx))
+        Text(cr, label, x + kSwitchSize + 5, y + kSwitchSize / 2.0 + 2.5, kLabelText, kText, Align::kLeft);
+      else
+        Text(cr, label, x + kSwitchSize / 2.0, y + kSwitchSize + 9, kLabelText, kText);
+      break;
+    case ControlKind::kNone:
+      break;
+  }
+}
+
+// The filter-type lights' names to their right. The silence light shows the slice that
+// "Insert Silence" mutes; its name sits to its left, clear of the knobs below.
+void DrawLightLabels(cairo_t* cr) {
+  const EditorPoint leds[3] = {kLowPassLedPos, kBandPassLedPos, kHighPassLedPos};
+  const char* const ledNames[3] = {"LP", "BP", "HP"};
+  const double baseline = kLedSize / 2.0 + 3.5;
+  for (int i = 0; i < 3; ++i)
+    Text(cr, ledNames[i], leds[i].x + kLedSize + 3, leds[i].y + baseline, kSmallText, kTextDim, Align::kLeft);
+  Text(cr, "MUTE", kSilenceLedPos.x - 3, kSilenceLedPos.y + baseline, kSmallText, kTextDim, Align::kRight);
+}
+
+void DrawControlLabels(cairo_t* cr) {
+  for (const ParameterProperty& p : DefinedParameters()) DrawParameterLabel(cr, p);
+  DrawLightLabels(cr);
+}
+
+// What the controls cover, in editor points: a knob's round body as three boxes inside its
+// circle, its ticks one by one (names may sit between them), a fader's slot and cap travel.
+std::vector<PlacedText> ControlShapes() {
+  std::vector<PlacedText> shapes;
+  auto add = [&](const char* name, double x, double y, double w, double h) {
+    shapes.push_back({name, {x, y, x + w, y + h}});
+  };
+  auto knob = [&](const char* name, double x, double y, int ticks) {
+    const double cx = x + kKnobSize / 2.0, cy = y + kKnobSize / 2.0;
+    constexpr double kRadius = kValueArcRadius + kValueArcWidth / 2;
+    for (double angle : {M_PI / 8, M_PI / 4, 3 * M_PI / 8}) {
+      const double halfW = kRadius * std::cos(angle), halfH = kRadius * std::sin(angle);
+      add(name, cx - halfW, cy - halfH, 2 * halfW, 2 * halfH);
+    }
+    for (int i = 0; i < ticks; ++i) {
+      const double angle = KnobAngle(double(i) / (ticks - 1));
+      const double x0 = cx + std::cos(angle) * kTickInner, y0 = cy + std::sin(angle) * kTickInner;
+      const double x1 = cx + std::cos(angle) * kTickOuter, y1 = cy + std::sin(angle) * kTickOuter;
+      add(name, std::min(x0, x1) - 0.6, std::min(y0, y1) - 0.6, std::abs(x1 - x0) + 1.2, std::abs(y1 - y0) + 1.2);
+    }
+  };
+  for (const ParameterProperty& p : DefinedParameters()) {
+    if (p.paramIdx == kSave) continue;  // never shown
+    switch (ControlKindOf(p.paramIdx)) {
+      case ControlKind::kRotaryKnob: knob(p.name, p.x, p.y, kKnobTicks); break;
+      case ControlKind::kLfoRate: knob(p.name, p.x, p.y, kRateTicks); break;
+      case ControlKind::kSevenPosition: knob(p.name, p.x, p.y, 0); break;  // names, no ticks
+      case ControlKind::kFader:
+        add(p.name, p.x, p.y + kFaderSlotInset, kFaderW, kFaderH - 2 * kFaderSlotInset);
+        break;
+      case ControlKind::kSwitch: add(p.name, p.x, p.y, kSwitchSize, kSwitchSize); break;
+      case ControlKind::kNone: break;
+    }
+  }
+  for (EditorPoint led : {kLowPassLedPos, kBandPassLedPos, kHighPassLedPos, kSilenceLedPos})
+    add("light", led.x, led.y, kLedSize, kLedSize);
+  add("glitch screen", kGlitchScreenPos.x, kGlitchScreenPos.y, kScreenW, kScreenH);
+  return shapes;
+}
+
+// Names every text that touches another text or a control; true when there is none.
+bool TextsAreClear(const std::vector<PlacedText>& texts) {
+  bool clear = true;
+  const std::vector<PlacedText> shapes = ControlShapes();
+  for (size_t i = 0; i < texts.size(); ++i) {
+    for (size_t j = i + 1; j < texts.size(); ++j)
+      if (texts[i].box.Overlaps(texts[j].box, 1.0)) {  // closer than a point, two texts read as one
+        std::fprintf(stderr, "draw_bitmaps: \"%s\" overlaps \"%s\"\n", texts[i].text.c_str(), texts[j].text.c_str());
+        clear = false;
+      }
+    for (const PlacedText& shape : shapes)
+      if (texts[i].box.Overlaps(shape.box)) {
+        std::fprintf(stderr, "draw_bitmaps: \"%s\" overlaps the control %s\n", texts[i].text.c_str(),
+                     shape.text.c_str());
+        clear = false;
+      }
+  }
+  return clear;
+}
+
+// A screw head with its slot.
 void DrawScrew(cairo_t* cr, double x, double y) {
   FillCircle(cr, Radial(x - 1, y - 1, 0.5, x, y, 4, {{0, 0.55, 0.57, 0.60}, {1, 0.18, 0.19, 0.21}}), x, y, 3.6);
   SetRgb(cr, Hex(0x15161a));
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_width(cr, 0.9);
   cairo_move_to(cr, x - 2.2, y - 1.0);
   cairo_line_to(cr, x + 2.2, y + 1.0);
   cairo_stroke(cr);
 }
 
-bool WriteBackground(const std::string& dir, int scale) {
-  Canvas c(kEditorWidth, kEditorHeight, scale);
-  cairo_t* cr = c.cr;
-  const double W = kEditorWidth, H = kEditorHeight;
+constexpr double kWidth = kEditorWidth, kHeight = kEditorHeight;
+constexpr double kHeaderHeight = 24;
 
-  cairo_pattern_t* base = cairo_pattern_create_linear(0, 0, 0, H);
+// Brushed metal: a dark gradient crossed by fine horizontal lines of varying strength.
+void DrawBrushedBase(cairo_t* cr) {
+  cairo_pattern_t* base = cairo_pattern_create_linear(0, 0, 0, kHeight);
   cairo_pattern_add_color_stop_rgb(base, 0, 0.108, 0.114, 0.130);
   cairo_pattern_add_color_stop_rgb(base, 1, 0.062, 0.066, 0.076);
   cairo_set_source(cr, base);
   cairo_paint(cr);
   cairo_pattern_destroy(base);
-  // Brushed texture: fine horizontal lines from a fixed sequence.
-  uint32_t seed = 12345u;
+  // The strengths come from a fixed linear congruential sequence: any other draws other pixels.
+  constexpr uint32_t kSeed = 12345u, kMultiplier = 1664525u, kIncrement = 1013904223u;
+  uint32_t state = kSeed;
   cairo_set_line_width(cr, 0.5);
-  for (double y = 0.25; y < H; y += 1.0) {
-    seed = seed * 1664525u + 1013904223u;
-    const double a = 0.012 + (seed >> 24) / 255.0 * 0.02;
-    cairo_set_source_rgba(cr, 1, 1, 1, a);
+  for (double y = 0.25; y < kHeight; y += 1.0) {
+    state = state * kMultiplier + kIncrement;
+    const double alpha = 0.012 + (state >> 24) / 255.0 * 0.02;
+    cairo_set_source_rgba(cr, 1, 1, 1, alpha);
     cairo_move_to(cr, 0, y);
-    cairo_line_to(cr, W, y);
+    cairo_line_to(cr, kWidth, y);
     cairo_stroke(cr);
   }
+}
 
-  // Header.
-  cairo_pattern_t* head = cairo_pattern_create_linear(0, 0, 0, 24);
+// The strip along the top with the product's name, what it does, and the maker.
+void DrawHeader(cairo_t* cr) {
+  cairo_pattern_t* head = cairo_pattern_create_linear(0, 0, 0, kHeaderHeight);
   cairo_pattern_add_color_stop_rgb(head, 0, 0.20, 0.21, 0.24);
   cairo_pattern_add_color_stop_rgb(head, 1, 0.13, 0.14, 0.16);
-  cairo_rectangle(cr, 0, 0, W, 24);
+  cairo_rectangle(cr, 0, 0, kWidth, kHeaderHeight);
   cairo_set_source(cr, head);
   cairo_fill(cr);
   cairo_pattern_destroy(head);
-  SetRgb(cr, Hex(0x050506));
-  cairo_rectangle(cr, 0, 24, W, 1);
+  SetRgb(cr, kNearBlack);
+  cairo_rectangle(cr, 0, kHeaderHeight, kWidth, 1);
   cairo_fill(cr);
-  Text(cr, "ZAZUZOD", 16, 17, 13, Hex(0xeef0f3), Align::kLeft, true, 2.0);
-  Text(cr, "ORIVED", 94, 17, 13, kKnobAccent, Align::kLeft, false, 2.0);
-  Text(cr, "RESONANT FILTER  ·  LFO  ·  TEMPO GLITCH", 332, 16, 6.8, kTextDim, Align::kCenter, true, 1.4);
-  Text(cr, "VEXLA", W - 16, 17, 11, Hex(0xeef0f3), Align::kRight, true, 3.0);
+  const double nameEnd = Text(cr, "ZAZUZOD", 16, 17, 14, kNameText, Align::kLeft);
+  Text(cr, "ORIVED", nameEnd + 4, 17, 14, kKnobAccent, Align::kLeft, false);
+  Text(cr, "RESONANT FILTER  ·  LFO  ·  TEMPO GLITCH", 332, 16.5, kSmallText, kTextDim);
+  Text(cr, "VEXLA", kWidth - 16, 17, 13, kNameText, Align::kRight);
+}
 
+// One titled panel behind each group of controls.
+void DrawPanels(cairo_t* cr) {
   const Rgb modAccent = Hex(0x6fd3ff), lfoAccent = Hex(0xb18cff), envAccent = Hex(0x7ee08a),
             filterAccent = Hex(0x4fd6c6), glitchAccent = Hex(0xff9f43), outAccent = Hex(0xf4d35e);
   const Panel panels[] = {
-      {100, 30, 105, 110, "MOD", modAccent},          {235, 30, 325, 110, "LFO", lfoAccent},
-      {235, 146, 175, 102, "ENVELOPE", envAccent},    {140, 254, 420, 100, "FILTER", filterAccent},
-      {185, 360, 375, 92, "GLITCH", glitchAccent},    {315, 458, 170, 90, "OUTPUT", outAccent},
+      {100, 30, 105, 110, "MOD", modAccent},          {235, 30, 331, 110, "LFO", lfoAccent},
+      {235, 146, 175, 102, "ENVELOPE", envAccent},    {140, 254, 426, 100, "FILTER", filterAccent},
+      {185, 360, 381, 92, "GLITCH", glitchAccent},    {315, 458, 170, 90, "OUTPUT", outAccent},
   };
-  for (const Panel& p : panels) DrawPanel(cr, p);
+  for (const Panel& panel : panels) DrawPanel(cr, panel);
+}
 
-  // Side plates with the name, engraved.
+// The slotted plates at the left and right edges, with the name engraved up and down beside them.
+void DrawSidePlates(cairo_t* cr) {
   for (double x : {22.0, 590.0}) {
     RoundedRect(cr, x, 146, 52, 306, 6);
     SetRgb(cr, Hex(0x0d0e11));
@@ -580,7 +775,7 @@ bool WriteBackground(const std::string& dir, int scale) {
     for (int i = 0; i < 26; ++i) {
       const double y = 160 + i * 11.0;
       RoundedRect(cr, x + 12, y, 28, 4, 2);
-      SetRgb(cr, Hex(0x050506));
+      SetRgb(cr, kNearBlack);
       cairo_fill(cr);
       cairo_set_source_rgba(cr, 1, 1, 1, 0.05);
       cairo_rectangle(cr, x + 13, y + 4, 26, 0.6);
@@ -588,17 +783,19 @@ bool WriteBackground(const std::string& dir, int scale) {
     }
   }
   cairo_save(cr);
-  cairo_translate(cr, 16, 299);
+  cairo_translate(cr, 14.5, 299);
   cairo_rotate(cr, -M_PI / 2);
-  Text(cr, "ZAZUZOD ORIVED", 0, 0, 6.5, kTextDim, Align::kCenter, true, 2.2);
+  Text(cr, "ZAZUZOD ORIVED", 0, 0, kSmallText, kTextDim);
   cairo_restore(cr);
   cairo_save(cr);
-  cairo_translate(cr, 648, 299);
+  cairo_translate(cr, 649.5, 299);
   cairo_rotate(cr, M_PI / 2);
-  Text(cr, "VEXLA  AUDIO", 0, 0, 6.5, kTextDim, Align::kCenter, true, 2.2);
+  Text(cr, "VEXLA AUDIO", 0, 0, kSmallText, kTextDim);
   cairo_restore(cr);
+}
 
-  // Brand plate beside the output.
+// The name plate beside the output.
+void DrawBrandPlate(cairo_t* cr) {
   RoundedRect(cr, 500, 466, 140, 74, 7);
   cairo_pattern_t* plate = cairo_pattern_create_linear(0, 466, 0, 540);
   cairo_pattern_add_color_stop_rgb(plate, 0, 0.21, 0.22, 0.25);
@@ -606,22 +803,43 @@ bool WriteBackground(const std::string& dir, int scale) {
   cairo_set_source(cr, plate);
   cairo_fill_preserve(cr);
   cairo_pattern_destroy(plate);
-  SetRgb(cr, Hex(0x050506));
+  SetRgb(cr, kNearBlack);
+  cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
-  Text(cr, "ZAZUZOD", 570, 494, 15, Hex(0xeef0f3), Align::kCenter, true, 2.4);
-  Text(cr, "ORIVED", 570, 512, 11, kKnobAccent, Align::kCenter, false, 4.0);
-  Text(cr, "VEXLA  ·  1.0", 570, 530, 6, kTextDim, Align::kCenter, true, 1.5);
+  Text(cr, "ZAZUZOD", 570, 494, 18, kNameText);
+  Text(cr, "ORIVED", 570, 512, 13, kKnobAccent, Align::kCenter, false);
+  Text(cr, "VEXLA  ·  1.0", 570, 530, kSmallText, kTextDim);
+}
 
-  // Caption under the glitch screen.
-  Text(cr, "SLICE MONITOR", kGlitchScreenPos.x + kScreenW / 2.0, kGlitchScreenPos.y + kScreenH + 11, 6.5, kTextDim,
-       Align::kCenter, true, 1.6);
+// The fractions picture's texts take part in the overlap check where the editor shows them;
+// the picture itself is drawn into a group that is thrown away.
+void PlaceFractionsTexts(cairo_t* cr) {
+  cairo_push_group(cr);
+  cairo_translate(cr, kFractionsPos.x, kFractionsPos.y);
+  DrawFractions(cr);
+  cairo_pattern_destroy(cairo_pop_group(cr));
+}
 
+bool WriteBackground(const std::string& dir, int scale) {
+  Canvas canvas(kEditorWidth, kEditorHeight, scale);
+  std::vector<PlacedText> texts;
+  gPlacedTexts = &texts;
+  cairo_t* cr = canvas.cr;
+  DrawBrushedBase(cr);
+  DrawHeader(cr);
+  DrawPanels(cr);
+  DrawSidePlates(cr);
+  DrawBrandPlate(cr);
+  // The caption under the glitch screen.
+  Text(cr, "SLICE MONITOR", kGlitchScreenPos.x + kScreenW / 2.0, kGlitchScreenPos.y + kScreenH + 11, kSmallText,
+       kTextDim);
   DrawControlLabels(cr);
-
-  for (double x : {8.0, W - 8.0})
-    for (double y : {33.0, H - 8.0}) DrawScrew(cr, x, y);
-
-  return c.Save(dir + "/" + VariantName(kBackgroundBitmap.fileName, scale));
+  PlaceFractionsTexts(cr);
+  for (double x : {8.0, kWidth - 8.0})
+    for (double y : {33.0, kHeight - 8.0}) DrawScrew(cr, x, y);
+  gPlacedTexts = nullptr;
+  if (!TextsAreClear(texts)) return false;
+  return canvas.Save(dir + "/" + VariantName(kBackgroundBitmap.fileName, scale));
 }
 
 }  // namespace
@@ -632,6 +850,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
+  if (!gFonts.Load()) return 1;
   bool ok = true;
   for (int scale : {1, 2}) {
     ok = WriteBackground(dir, scale) && ok;

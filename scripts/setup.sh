@@ -5,7 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 packages="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev
-  libcairo2-dev libstb-dev libplist-dev clang libclang-rt-dev locales"
+  libcairo2-dev libfreetype-dev fonts-dejavu-extra libstb-dev libplist-dev clang libclang-rt-dev locales"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

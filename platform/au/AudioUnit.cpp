@@ -48,9 +48,9 @@ AudioUnit::~AudioUnit() {
   if (mPlug) mPlug->StopTimer();
 }
 
-std::unique_ptr<AudioUnit> AudioUnit::Create() {
+std::unique_ptr<AudioUnit> AudioUnit::Create(PlugFactory makePlug) {
   std::unique_ptr<AudioUnit> unit(new AudioUnit());
-  unit->mPlug.reset(iplug::MakePlug(iplug::InstanceInfo{}));
+  unit->mPlug.reset(makePlug(iplug::InstanceInfo{}));
   unit->mPlug->SetHost(unit.get());
   unit->PublishParameters();
   for (int i = 0; i < unit->mPlug->NPresets(); ++i) unit->mFactoryPresets.push_back({i, unit->mPlug->GetPresetName(i), true});

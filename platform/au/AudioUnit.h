@@ -110,10 +110,13 @@ struct Size {
 
 class AudioUnit final : private iplug::IPlugAUv3::Host {
  public:
-  // Creates the plug-in through MakePlug, the busses, the parameter tree and the factory
+  // Makes one plug-in instance; the product passes its own (iplug::MakePlug).
+  using PlugFactory = iplug::IPlugAUv3* (*)(const iplug::InstanceInfo& info);
+
+  // Creates the plug-in through makePlug, the busses, the parameter tree and the factory
   // presets, then queues on the main queue the start of the idle timer and the recall of
   // preset 0.
-  static std::unique_ptr<AudioUnit> Create();
+  static std::unique_ptr<AudioUnit> Create(PlugFactory makePlug);
   ~AudioUnit() override;
 
   ComponentDescription componentDescription() const;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "AudioUnit.h"
+#include "engine/Conversions.h"
 
 namespace au {
 
@@ -11,11 +12,7 @@ namespace {
 
 // The host's numerator is a double; one that is not finite or does not fit the framework's
 // 32-bit field cannot be converted, and counts as the default 4.
-int NumeratorOf(double numerator) {
-  if (!std::isfinite(numerator) || numerator <= double(INT_MIN) - 1.0 || numerator >= double(INT_MAX) + 1.0)
-    return 4;
-  return int(numerator);
-}
+int NumeratorOf(double numerator) { return engine::TruncToInt32IfInRange(numerator).value_or(4); }
 
 int DenominatorOf(int64_t denominator) {
   return denominator < INT_MIN || denominator > INT_MAX ? 4 : int(denominator);

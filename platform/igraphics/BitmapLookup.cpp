@@ -7,10 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#ifndef ZAZUZOD_RESOURCES_DIR
-#define ZAZUZOD_RESOURCES_DIR "resources"
-#endif
-
 namespace iplug::igraphics {
 
 std::vector<int> BitmapScaleSearchOrder(int requestedScale) {
@@ -57,11 +53,12 @@ bool HasBitmapExtension(const std::string& fileName) {
   return ext == "png" || ext == "jpg" || ext == "jpeg";
 }
 
-std::string BundleResourcesDir(const std::string& bundleID) {
-  if (bundleID.empty()) return {};
-  const char* installed = std::getenv("ZAZUZOD_RESOURCES");
+std::string BundleResourcesDir(const BundleResources& resources) {
+  if (resources.bundleID.empty()) return {};
+  const char* installed =
+      resources.installedDirVariable.empty() ? nullptr : std::getenv(resources.installedDirVariable.c_str());
   if (installed && *installed) return installed;
-  return ZAZUZOD_RESOURCES_DIR;
+  return resources.builtDir;
 }
 
 std::string UserMusicDir() {
@@ -72,15 +69,15 @@ std::string UserMusicDir() {
   return {};
 }
 
-std::string LocateBitmapFile(const std::string& fileName, const std::string& bundleID,
-                             const std::string& sharedSubPath) {
+std::string LocateBitmapFile(const std::string& fileName, const BundleResources& resources) {
   if (fileName.empty() || !HasBitmapExtension(fileName)) return {};
   // A bare file name only: a name with a folder in it is taken as a path alone.
   if (fileName.find('/') == std::string::npos) {
-    const std::string inBundle = Join(BundleResourcesDir(bundleID), fileName);
+    const std::string inBundle = Join(BundleResourcesDir(resources), fileName);
     if (IsRegularFile(inBundle)) return inBundle;
-    if (!sharedSubPath.empty()) {
-      const std::string shared = Join(Join(Join(UserMusicDir(), sharedSubPath), "Resources"), fileName);
+    if (!resources.sharedSubPath.empty()) {
+      const std::string shared =
+          Join(Join(Join(UserMusicDir(), resources.sharedSubPath), "Resources"), fileName);
       if (IsRegularFile(shared)) return shared;
     }
   }

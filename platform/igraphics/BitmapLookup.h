@@ -17,9 +17,17 @@ std::string ScaledBitmapName(const std::string& fileName, int scale);
 // Only png, jpg and jpeg files are editor bitmaps.
 bool HasBitmapExtension(const std::string& fileName);
 
-// The resources folder of the bundle with this identifier: $ZAZUZOD_RESOURCES when set (an
-// installed copy), else the project's resources folder. Empty for an empty identifier.
-std::string BundleResourcesDir(const std::string& bundleID);
+// Where a plug-in's bitmaps lie. The plug-in fills it in; this layer knows no product.
+struct BundleResources {
+  std::string bundleID;              // empty: there is no bundle to look in
+  std::string installedDirVariable;  // an environment variable naming an installed copy
+  std::string builtDir;              // the bundle's resources when that variable is unset
+  std::string sharedSubPath;         // MUSIC/<sharedSubPath>/Resources; empty: not looked in
+};
+
+// The bundle's resources folder: $installedDirVariable when set, else builtDir. Empty for an
+// empty identifier.
+std::string BundleResourcesDir(const BundleResources& resources);
 
 // The user's Music folder: $XDG_MUSIC_DIR, else $HOME/Music. Empty when neither is known.
 std::string UserMusicDir();
@@ -27,7 +35,6 @@ std::string UserMusicDir();
 // The first existing file for the name: in the bundle's resources, then in
 // MUSIC/<sharedSubPath>/Resources, then the name itself as an absolute path. Empty when
 // none exists or the extension is not a bitmap's.
-std::string LocateBitmapFile(const std::string& fileName, const std::string& bundleID,
-                             const std::string& sharedSubPath);
+std::string LocateBitmapFile(const std::string& fileName, const BundleResources& resources);
 
 }  // namespace iplug::igraphics

@@ -72,25 +72,26 @@ IBitmap IGraphics::LoadBitmap(const char* fileName, int nStates, bool framesAreH
     return IBitmap(hit->second, nStates, framesAreHorizontal, name);
 
   for (int scale : BitmapScaleSearchOrder(requested)) {
-    const std::string path = LocateBitmapFile(ScaledBitmapName(name, scale), mBundleID, mSharedResourcesSubPath);
+    const std::string path = LocateBitmapFile(ScaledBitmapName(name, scale), mResources);
     if (path.empty()) continue;
     auto& cached = mBitmapCache[{name, scale}];
     if (!cached) cached = LoadAPIBitmap(path, scale);
     if (!cached) {
       mBitmapCache.erase({name, scale});
       if (mReportedMissing.insert(name).second)
-        std::fprintf(stderr, "zazuzod: editor bitmap \"%s\" cannot be decoded (%s); the controls that use it are left out\n",
-                     name.c_str(), path.c_str());
+        std::fprintf(stderr,
+                     "%seditor bitmap \"%s\" cannot be decoded (%s); the controls that use it are left out\n",
+                     mMessagePrefix.c_str(), name.c_str(), path.c_str());
       return {};
     }
     return IBitmap(cached, nStates, framesAreHorizontal, name);
   }
   if (mReportedMissing.insert(name).second)
     std::fprintf(stderr,
-                 "zazuzod: editor bitmap \"%s\" not found (looked in %s and in %s/%s/Resources); "
+                 "%seditor bitmap \"%s\" not found (looked in %s and in %s/%s/Resources); "
                  "the controls that use it are left out\n",
-                 name.c_str(), BundleResourcesDir(mBundleID).c_str(), UserMusicDir().c_str(),
-                 mSharedResourcesSubPath.c_str());
+                 mMessagePrefix.c_str(), name.c_str(), BundleResourcesDir(mResources).c_str(),
+                 UserMusicDir().c_str(), mResources.sharedSubPath.c_str());
   return {};
 }
 

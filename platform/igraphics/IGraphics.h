@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../iplug/MainQueue.h"
+#include "BitmapLookup.h"
 #include "IControl.h"
 #include "IGraphicsStructs.h"
 
@@ -50,10 +51,11 @@ class IGraphics {
   void SetScreenScale(int scale);
   // Size in points and draw scale; the layout is not run again.
   void Resize(int w, int h, float scale);
-  void SetBundleID(const char* id) { mBundleID = id ? id : ""; }
-  const char* GetBundleID() const { return mBundleID.c_str(); }
-  void SetSharedResourcesSubPath(const char* p) { mSharedResourcesSubPath = p ? p : ""; }
-  const char* GetSharedResourcesSubPath() const { return mSharedResourcesSubPath.c_str(); }
+  void SetBundleResources(const BundleResources& resources) { mResources = resources; }
+  const char* GetBundleID() const { return mResources.bundleID.c_str(); }
+  const char* GetSharedResourcesSubPath() const { return mResources.sharedSubPath.c_str(); }
+  // Starts each message this context writes on stderr.
+  void SetMessagePrefix(const char* prefix) { mMessagePrefix = prefix ? prefix : ""; }
   IGEditorDelegate* GetDelegate() const { return &mDelegate; }
 
   // ---- Controls (the list order is the drawing order) ----
@@ -116,8 +118,8 @@ class IGraphics {
   int mWidth, mHeight, mFPS;
   float mDrawScale;
   int mScreenScale = 1;
-  std::string mBundleID;
-  std::string mSharedResourcesSubPath;
+  BundleResources mResources;
+  std::string mMessagePrefix;
   std::vector<std::unique_ptr<IControl>> mControls;
   std::map<std::pair<std::string, int>, std::shared_ptr<APIBitmap>> mBitmapCache;
   std::set<std::string> mReportedMissing;
@@ -127,8 +129,9 @@ class IGraphics {
   MainQueue::TimerId mRedrawTimer = 0;
 };
 
-// The graphics-context factory of the platform: a cairo-backed context with the plug-in's
-// bundle identifier and shared-resources sub-folder.
-IGraphics* MakeGraphics(IGEditorDelegate& dlg, int w, int h, int fps = 60, float scale = 1.f);
+// The graphics-context factory of the platform: a cairo-backed context that looks for its
+// bitmaps where the plug-in says and starts its messages with the plug-in's prefix.
+IGraphics* MakeGraphics(IGEditorDelegate& dlg, int w, int h, int fps, float scale,
+                        const BundleResources& resources, const char* messagePrefix);
 
 }  // namespace iplug::igraphics

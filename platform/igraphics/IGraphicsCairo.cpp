@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "../iplug/IPluginBase.h"
 #include "IGEditorDelegate.h"
 
 #pragma GCC diagnostic push
@@ -241,13 +240,11 @@ std::shared_ptr<APIBitmap> IGraphicsCairo::LoadAPIBitmap(const std::string& path
 
 // ---- Factory ----
 
-IGraphics* MakeGraphics(IGEditorDelegate& dlg, int w, int h, int fps, float scale) {
+IGraphics* MakeGraphics(IGEditorDelegate& dlg, int w, int h, int fps, float scale,
+                        const BundleResources& resources, const char* messagePrefix) {
   auto* g = new IGraphicsCairo(dlg, w, h, fps, scale);
-  if (auto* plug = dynamic_cast<IPluginBase*>(&dlg)) {
-    const Config& config = plug->GetConfig();
-    g->SetBundleID(config.bundleID);
-    g->SetSharedResourcesSubPath(config.pluginName);
-  }
+  g->SetBundleResources(resources);
+  g->SetMessagePrefix(messagePrefix);
   return g;
 }
 

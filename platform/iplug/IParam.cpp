@@ -1,17 +1,26 @@
 // Parameter definition, stepping and clamping, and the texts the host shows.
-// Texts never depend on the C locale: numbers are formatted and parsed with
-// std::to_chars / std::from_chars, which always use '.'.
+// Texts never depend on the process's locale: numbers are formatted with std::to_chars and
+// read with strtod_l in the C locale, both always with '.'.
 
 #include "IParam.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+
+#include <locale.h>
 
 namespace iplug {
 
 namespace {
+
+// strtod as in the C locale, whatever locale the host process runs in.
+double ReadNumber(const char* text) {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
+  return strtod_l(text, nullptr, c);
+}
 
 // The smallest count of decimals (0 to 6) after which the step is a whole number.
 int PrecisionOfStep(double step) {
@@ -93,12 +102,10 @@ double IParam::StringToValue(const char* text) const {
   double v = 0.0;
   if (MapDisplayText(text, &v)) return v;
   if (mType == kTypeBool || !text) return 0.0;
-  // Like atof: leading blanks and a plus sign are allowed, what follows the number is ignored,
-  // and a text that is no number reads as 0.
-  while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\f' || *text == '\v') ++text;
-  if (*text == '+') ++text;
-  v = 0.0;
-  if (std::from_chars(text, text + std::strlen(text), v).ec != std::errc()) v = 0.0;
+  // As strtod reads it: leading blanks, a sign, decimal or hexadecimal digits, inf and nan
+  // are taken, what follows the number is ignored, a text that is no number reads as 0 and
+  // one beyond the double range as an infinity, so the clamp gives the nearest end.
+  v = ReadNumber(text);
   if (std::isnan(v)) return mDefault;
   return std::clamp(v, mMin, mMax);
 }

@@ -3,18 +3,9 @@
 
 #include "IPlugAPIBase.h"
 
-#include <bit>
-
 namespace iplug {
 
-IPlugAPIBase::IPlugAPIBase(const Config& config) : IPluginBase(config) {
-  const int n = NParams();
-  mToUIWords = (n + kWordBits - 1) / kWordBits;
-  mToUIValue = std::make_unique<std::atomic<double>[]>(size_t(n));
-  mToUIPending = std::make_unique<std::atomic<uint64_t>[]>(size_t(mToUIWords));
-  for (int i = 0; i < n; ++i) mToUIValue[size_t(i)].store(0.0, std::memory_order_relaxed);
-  for (int w = 0; w < mToUIWords; ++w) mToUIPending[size_t(w)].store(0, std::memory_order_relaxed);
-}
+IPlugAPIBase::IPlugAPIBase(const Config& config) : IPluginBase(config) {}
 
 IPlugAPIBase::~IPlugAPIBase() { StopTimer(); }
 
@@ -50,22 +41,14 @@ void IPlugAPIBase::SendParameterValueFromUI(int paramIdx, double normalizedValue
 void IPlugAPIBase::SendParameterValueFromAPI(int paramIdx, double value, bool normalized) noexcept {
   const IParam* param = GetParam(paramIdx);
   if (!param) return;
-  const double n = normalized ? value : param->ToNormalized(value);
-  mToUIValue[size_t(paramIdx)].store(n, std::memory_order_relaxed);
-  // Release: whoever sees the bit also sees the value stored before it.
-  mToUIPending[size_t(paramIdx / kWordBits)].fetch_or(uint64_t(1) << (paramIdx % kWordBits), std::memory_order_release);
+  mToUI.Push({paramIdx, normalized ? value : param->ToNormalized(value)});
 }
 
 void IPlugAPIBase::DeliverParameterValuesToUI() {
-  for (int w = 0; w < mToUIWords; ++w) {
-    uint64_t pending = mToUIPending[size_t(w)].exchange(0, std::memory_order_acquire);
-    while (pending) {
-      const int bit = std::countr_zero(pending);
-      pending &= pending - 1;
-      const int idx = w * kWordBits + bit;
-      SendParameterValueFromDelegate(idx, mToUIValue[size_t(idx)].load(std::memory_order_relaxed), true);
-    }
-  }
+  const bool dropped =
+      mToUI.Drain([this](const ValueToUI& v) { SendParameterValueFromDelegate(v.paramIdx, v.normalized, true); });
+  if (dropped)
+    for (int i = 0; i < NParams(); ++i) SendParameterValueFromDelegate(i, GetParam(i)->GetNormalized(), true);
 }
 
 }  // namespace iplug

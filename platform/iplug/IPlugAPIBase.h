@@ -1,10 +1,9 @@
 #pragma once
 // Host notification, the idle timer and the editor's road into the parameters.
 
-#include <atomic>
 #include <cstdint>
-#include <memory>
 
+#include "HandOverQueue.h"
 #include "IPluginBase.h"
 #include "MainQueue.h"
 
@@ -33,18 +32,21 @@ class IPlugAPIBase : public IPluginBase {
   }
 
   // A value set by the host (any thread, the render thread included) on its way to the
-  // editor: kept without locking or allocating, delivered by the next timer tick. Only the
-  // latest value of each parameter is kept, so nothing is ever dropped for want of room.
+  // editor: handed over without locking or allocating, delivered in order by the next timer
+  // tick. Should more arrive between two ticks than the queue holds, that tick instead
+  // delivers every parameter's current value, so the controls still end where the host left
+  // the parameters.
   void SendParameterValueFromAPI(int paramIdx, double value, bool normalized) noexcept;
 
  private:
   // Main thread: hands the values kept since the last tick to the editor.
   void DeliverParameterValuesToUI();
 
-  static constexpr int kWordBits = 64;
-  std::unique_ptr<std::atomic<double>[]> mToUIValue;     // normalised, one per parameter
-  std::unique_ptr<std::atomic<uint64_t>[]> mToUIPending;  // one bit per parameter
-  int mToUIWords = 0;
+  struct ValueToUI {
+    int paramIdx;
+    double normalized;
+  };
+  HandOverQueue<ValueToUI, 1024> mToUI;
   MainQueue::TimerId mTimer = 0;
 };
 

@@ -62,7 +62,7 @@ class IPlugAUv3 : public IPlugAPIBase, public IPlugProcessor {
 
 // Construction lock of MakePlug: process-wide, recursive, created on first use.
 std::recursive_mutex& PlugCreationMutex();
-// Defined by the plug-in.
+// Defined by the plug-in; whoever creates an audio unit hands it over.
 IPlugAUv3* MakePlug(const InstanceInfo& info);
 
 }  // namespace iplug

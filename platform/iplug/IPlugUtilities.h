@@ -21,9 +21,13 @@ class IByteChunk {
   int Get(T* pVal, int startPos) const {
     return GetBytes(pVal, int(sizeof(T)), startPos);
   }
+  // Grown and copied into rather than a range insert at the end, which GCC 12 at -O3 takes for
+  // an overflow (it follows the move of the empty tail behind the insertion point).
   int PutBytes(const void* pSrc, int nBytes) {
-    const auto* p = static_cast<const uint8_t*>(pSrc);
-    mBytes.insert(mBytes.end(), p, p + nBytes);
+    if (nBytes <= 0) return Size();
+    const size_t at = mBytes.size();
+    mBytes.resize(at + size_t(nBytes));
+    std::memcpy(mBytes.data() + at, pSrc, size_t(nBytes));
     return Size();
   }
   int GetBytes(void* pDst, int nBytes, int startPos) const {
@@ -49,12 +53,12 @@ struct IPreset {
 // One (index, value) pair of a named-parameter preset. The value keeps the kind it
 // was passed as: an int for on/off parameters, a double for continuous ones.
 struct NamedParam {
-  NamedParam(int index, int value) : idx(index), isInt(true), intValue(value) {}
-  NamedParam(int index, double value) : idx(index), isInt(false), doubleValue(value) {}
-  int idx;
-  bool isInt;
-  int intValue = 0;
-  double doubleValue = 0.0;
+  NamedParam(int index, int value) : mIdx(index), mIsInt(true), mIntValue(value) {}
+  NamedParam(int index, double value) : mIdx(index), mIsInt(false), mDoubleValue(value) {}
+  int mIdx;
+  bool mIsInt;
+  int mIntValue = 0;
+  double mDoubleValue = 0.0;
 };
 
 }  // namespace iplug

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/Conversions.h"
+
 namespace iplug {
 
 // The record is little-endian by definition; the chunk stores the machine's order.
@@ -17,13 +19,8 @@ namespace {
 // A value no preset names: the slot keeps the parameter's current value instead.
 constexpr double kUnnamedMarker = 9.999e-8;
 
-// What a value passed as a double becomes when it is read as an int.
-int ReadAsInt(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= double(INT_MAX)) return INT_MAX;
-  if (v <= double(INT_MIN)) return INT_MIN;
-  return int(v);
-}
+// What a value passed as a double becomes when it is read as an int: truncated, saturating.
+int ReadAsInt(double v) { return engine::TruncToInt32(v); }
 }  // namespace
 
 IPluginBase::IPluginBase(const Config& config)
@@ -70,15 +67,15 @@ void IPluginBase::MakePresetFromNamedParams(const char* name, int nParamsNamed, 
   int taken = 0;
   for (const NamedParam& pair : pairs) {
     if (taken++ >= nParamsNamed) break;
-    const IParam* param = GetParam(pair.idx);
+    const IParam* param = GetParam(pair.mIdx);
     if (!param) continue;
     // On/off, integer and enumeration parameters take an int, all others a double.
     const IParam::EParamType type = param->Type();
     const bool wantsInt = type == IParam::kTypeBool || type == IParam::kTypeInt || type == IParam::kTypeEnum;
     if (wantsInt)
-      values[size_t(pair.idx)] = double(pair.isInt ? pair.intValue : ReadAsInt(pair.doubleValue));
+      values[size_t(pair.mIdx)] = double(pair.mIsInt ? pair.mIntValue : ReadAsInt(pair.mDoubleValue));
     else
-      values[size_t(pair.idx)] = pair.isInt ? double(pair.intValue) : pair.doubleValue;
+      values[size_t(pair.mIdx)] = pair.mIsInt ? double(pair.mIntValue) : pair.mDoubleValue;
   }
   for (int i = 0; i < NParams(); ++i) {
     double& v = values[size_t(i)];

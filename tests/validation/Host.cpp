@@ -3,15 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "Sha256.h"
 #include "engine/Parameters.h"
-#include "platform/iplug/MainQueue.h"
+#include "support/Bits.h"
 
-namespace val {
+namespace testsupport {
 
 uint32_t Seed(uint32_t fallback) {
   const char* env = std::getenv("ZAZUZOD_SEED");
@@ -22,38 +23,9 @@ std::string SeedTrace(uint32_t seed) {
   return "seed " + std::to_string(seed) + " (rerun with ZAZUZOD_SEED=" + std::to_string(seed) + ")";
 }
 
-void RunMainQueue() { iplug::MainQueue::Get().RunPending(); }
-
-std::unique_ptr<au::AudioUnit> NewUnit() {
-  auto unit = au::AudioUnit::Create();
-  RunMainQueue();
-  return unit;
-}
-
-void Recall(au::AudioUnit& unit, int number) {
-  au::Preset preset;
-  preset.number = number;
-  for (const auto& p : unit.factoryPresets())
-    if (p.number == number) preset = p;
-  unit.setCurrentPreset(&preset);
-  RunMainQueue();
-}
-
 void Allocate(au::AudioUnit& unit, double sampleRate, uint32_t maxFrames) {
   std::string error;
   ASSERT_TRUE(unit.allocateRenderResources(sampleRate, maxFrames, &error)) << sampleRate << " Hz: " << error;
-}
-
-au::Parameter& Param(au::AudioUnit& unit, int address) {
-  au::Parameter* p = unit.parameterTree().parameterWithAddress(uint64_t(address));
-  if (!p) throw std::runtime_error("no parameter at address " + std::to_string(address));
-  return *p;
-}
-
-std::vector<float> TreeValues(const au::AudioUnit& unit) {
-  std::vector<float> values;
-  for (const auto& p : unit.parameterTree().allParameters) values.push_back(p->value());
-  return values;
 }
 
 std::vector<uint8_t> StateData(const au::AudioUnit& unit) {
@@ -106,16 +78,8 @@ namespace {
 
 // A NaN that the plug-in never makes: outputs are pre-filled with it.
 constexpr uint32_t kSentinelBits = 0x7fc5a5a5u;
-float Sentinel() {
-  float f;
-  std::memcpy(&f, &kSentinelBits, 4);
-  return f;
-}
-bool IsSentinel(float f) {
-  uint32_t b;
-  std::memcpy(&b, &f, 4);
-  return b == kSentinelBits;
-}
+float Sentinel() { return std::bit_cast<float>(kSentinelBits); }
+bool IsSentinel(float f) { return Bits(f) == kSentinelBits; }
 constexpr uint32_t kGuardFrames = 64;
 
 }  // namespace
@@ -205,4 +169,4 @@ std::string OutputHash(const Stereo& s) {
   return sha.HexDigest();
 }
 
-}  // namespace val
+}  // namespace testsupport

@@ -10,24 +10,17 @@
 #include <vector>
 
 #include "platform/au/AudioUnit.h"
+#include "support/Instances.h"
 
-namespace val {
+namespace testsupport {
 
 // The seed of a randomised case: ZAZUZOD_SEED when set, else the case's own default.
 // Print it with SCOPED_TRACE(SeedTrace(seed)) so every failure names it.
 uint32_t Seed(uint32_t fallback);
 std::string SeedTrace(uint32_t seed);
 
-// A new instance with the main-queue tasks its creation queued (timer start, recall of
-// preset 0) already run, as a host's main thread would have run them.
-std::unique_ptr<au::AudioUnit> NewUnit();
-void RunMainQueue();
-// Host preset selection, run on the main queue at once.
-void Recall(au::AudioUnit& unit, int number);
 void Allocate(au::AudioUnit& unit, double sampleRate, uint32_t maxFrames);
 
-au::Parameter& Param(au::AudioUnit& unit, int address);
-std::vector<float> TreeValues(const au::AudioUnit& unit);
 std::vector<uint8_t> StateData(const au::AudioUnit& unit);
 bool IsSwitch(int address);
 
@@ -72,4 +65,4 @@ Stereo Render(au::AudioUnit& unit, const Stereo& input, const RenderOptions& opt
 // SHA-256 of the output as interleaved little-endian 32-bit floats, as hex.
 std::string OutputHash(const Stereo& s);
 
-}  // namespace val
+}  // namespace testsupport

@@ -24,6 +24,8 @@
 
 namespace {
 
+using namespace testsupport;
+
 thread_local bool tInRender = false;
 std::atomic<long> gAllocations{0};
 std::atomic<long> gLocks{0};
@@ -168,21 +170,21 @@ struct Counts {
 // editor is open, as when a user watches it, and the main thread runs its idle ticks and
 // redraws between the calls.
 Counts RenderCounted(const Mode& mode, bool automateSave, uint32_t seed) {
-  auto unit = val::NewUnit();
+  auto unit = NewUnit();
   au::ViewController controller(*unit);
   EXPECT_NE(controller.viewWillAppear(), nullptr);
-  val::Recall(*unit, 0);
+  Recall(*unit, 0);
   for (auto [address, value] : {std::pair{kFilterModMode, mode.modMode}, {kLfoSync, mode.sync},
                                 {kLfoType, mode.shape}, {kGlitchDry, 1.f}, {kGlitchWet, 1.f},
                                 {kFilterTypeRandom, 1.f}, {kBeat, 1.f}, {kInsertSilence, 0.5f},
                                 {kLfoDepth, 1.f}, {kLfoRate, 0.7f}})
-    val::Param(*unit, address).setValue(value);
-  val::Allocate(*unit, 48000, 256);
+    Param(*unit, address).setValue(value);
+  Allocate(*unit, 48000, 256);
   std::mt19937 rng(seed);
-  val::RenderOptions opt;
+  RenderOptions opt;
   opt.blockSize = [](size_t, size_t) { return 256u; };
   opt.time.musical.currentTempo = 150;
-  opt.plan = [&](size_t call, val::CallPlan& plan) {
+  opt.plan = [&](size_t call, CallPlan& plan) {
     iplug::MainQueue::Get().Advance(256.0 / 48000.0);
     // Events that keep the mode, and ones whose hook hands an editor reaction to the
     // main thread (modulation mode, sync, random type): set to the values they have.
@@ -199,11 +201,11 @@ Counts RenderCounted(const Mode& mode, bool automateSave, uint32_t seed) {
   gLocks = 0;
   opt.beforeCall = [] { tInRender = true; };
   opt.afterCall = [] { tInRender = false; };
-  const val::Stereo in = val::TestSignal(48000 * 6, 48000, seed);  // four bars at 150 bpm and more
-  val::Stereo out = val::Render(*unit, in, opt);
+  const Stereo in = TestSignal(48000 * 6, 48000, seed);  // four bars at 150 bpm and more
+  Stereo out = Render(*unit, in, opt);
   EXPECT_EQ(out.frames(), in.frames());
   // What the render calls handed to the main thread runs there, outside the count.
-  val::RunMainQueue();
+  RunMainQueue();
   controller.viewDidDisappear();
   return {gAllocations.load(), gLocks.load()};
 }
@@ -222,8 +224,8 @@ TEST(RealTimeSafety, TheCountersSeeAllocationsAndLocks) {
 }
 
 TEST(RealTimeSafety, NoAllocationOrLockInAnyModulationMode) {
-  const uint32_t seed = val::Seed(7);
-  SCOPED_TRACE(val::SeedTrace(seed));
+  const uint32_t seed = Seed(7);
+  SCOPED_TRACE(SeedTrace(seed));
   for (const Mode& mode : kModes) {
     Counts c = RenderCounted(mode, false, seed);
     EXPECT_EQ(c.allocations, 0) << mode.name;
@@ -232,8 +234,8 @@ TEST(RealTimeSafety, NoAllocationOrLockInAnyModulationMode) {
 }
 
 TEST(RealTimeSafety, AutomatedSaveWritesTheDumpWithoutTakingALock) {
-  const uint32_t seed = val::Seed(8);
-  SCOPED_TRACE(val::SeedTrace(seed));
+  const uint32_t seed = Seed(8);
+  SCOPED_TRACE(SeedTrace(seed));
   Counts c = RenderCounted(kModes[3], true, seed);
   EXPECT_EQ(c.locks, 0);
 }

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace val {
+namespace testsupport {
 namespace {
 
 constexpr uint32_t kK[64] = {
@@ -67,4 +67,4 @@ std::string Sha256::HexDigest() {
   return out;
 }
 
-}  // namespace val
+}  // namespace testsupport

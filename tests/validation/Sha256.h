@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace val {
+namespace testsupport {
 
 class Sha256 {
  public:
@@ -21,4 +21,4 @@ class Sha256 {
   uint64_t mTotal = 0;
 };
 
-}  // namespace val
+}  // namespace testsupport

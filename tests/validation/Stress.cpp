@@ -21,8 +21,11 @@
 #include "engine/Parameters.h"
 #include "platform/au/ViewController.h"
 #include "platform/iplug/MainQueue.h"
+#include "support/Files.h"
 
 namespace {
+
+using namespace testsupport;
 
 using Clock = std::chrono::steady_clock;
 
@@ -34,10 +37,11 @@ double StressSeconds() {
 float AnyValue(std::mt19937& rng) { return std::uniform_real_distribution<float>(-0.5f, 1.5f)(rng); }
 
 TEST(Stress, RenderAutomationTreeWritesRecallsIdleTicksAndStateAtOnce) {
-  const uint32_t seed = val::Seed(1234);
-  SCOPED_TRACE(val::SeedTrace(seed));
-  auto unit = val::NewUnit();
-  val::Allocate(*unit, 48000, 512);
+  const uint32_t seed = Seed(1234);
+  SCOPED_TRACE(SeedTrace(seed));
+  ScratchWorkDir dir;  // the dump file it reads at the end is its own
+  auto unit = NewUnit();
+  Allocate(*unit, 48000, 512);
   const au::StateDictionary firstState = unit->fullState();
 
   std::atomic<bool> stop{false};
@@ -46,11 +50,11 @@ TEST(Stress, RenderAutomationTreeWritesRecallsIdleTicksAndStateAtOnce) {
 
   std::thread render([&] {
     std::mt19937 rng(seed);
-    const val::Stereo in = val::TestSignal(48000, 48000, seed);
-    val::RenderOptions opt;
+    const Stereo in = TestSignal(48000, 48000, seed);
+    RenderOptions opt;
     opt.blockSize = [&](size_t, size_t) { return uint32_t(1 + rng() % 512); };
     opt.time.musical.currentTempo = 140;
-    opt.plan = [&](size_t, val::CallPlan& plan) {
+    opt.plan = [&](size_t, CallPlan& plan) {
       for (int k = int(rng() % 4); k > 0; --k) {
         au::RenderEvent ev;
         ev.parameterAddress = rng() % 51;
@@ -60,13 +64,13 @@ TEST(Stress, RenderAutomationTreeWritesRecallsIdleTicksAndStateAtOnce) {
       if (rng() % 50 == 0) plan.time.transport.currentSamplePosition = double(rng() % 1000000);
       renders.fetch_add(1, std::memory_order_relaxed);
     };
-    while (!stop.load()) val::Render(*unit, in, opt);
+    while (!stop.load()) Render(*unit, in, opt);
   });
 
   std::thread host([&] {
     std::mt19937 rng(seed + 1);
     while (!stop.load()) {
-      au::Parameter& p = val::Param(*unit, int(rng() % 51));
+      au::Parameter& p = Param(*unit, int(rng() % 51));
       p.setValue(AnyValue(rng));
       float v = p.value();
       (void)p.stringFromValue(&v);
@@ -115,7 +119,7 @@ TEST(Stress, RenderAutomationTreeWritesRecallsIdleTicksAndStateAtOnce) {
 
   for (std::thread* t : {&mainQueue, &render, &host, &state}) t->join();
   iplug::MainQueue::Get().BindToCurrentThread();
-  val::RunMainQueue();
+  RunMainQueue();
 
   std::printf("render calls %ld, tree writes %ld, recalls %ld, idle ticks %ld, restores %ld, editor openings %ld\n",
               renders.load(), treeWrites.load(), recalls.load(), ticks.load(), restores.load(),
@@ -131,7 +135,7 @@ TEST(Stress, RenderAutomationTreeWritesRecallsIdleTicksAndStateAtOnce) {
     float v = p->value();
     EXPECT_TRUE(v >= p->minValue && v <= p->maxValue) << p->address << ": " << v;
   }
-  std::ifstream dump("d:\\Vexlaoutput.txt");
+  std::ifstream dump(kDumpName);
   std::string line;
   int lines = 0;
   while (std::getline(dump, line)) {

@@ -310,7 +310,7 @@ TEST(InfoCommand, AFailedWriteExitsWithOneAndLeavesNoFile) {
 }
 
 TEST(HostSetup, ParameterNamesIndicesAndValues) {
-  auto unit = au::AudioUnit::Create();
+  auto unit = au::AudioUnit::Create(iplug::MakePlug);
   EXPECT_EQ(ResolveParameter(*unit, "Glitch Rerverse"), kGlitchReverse);
   EXPECT_EQ(ResolveParameter(*unit, "0"), 0);
   EXPECT_EQ(ResolveParameter(*unit, "50"), 50);

@@ -4,11 +4,11 @@
 #include <functional>
 #include <thread>
 
-#include "CoreTestUtil.h"
+#include "CoreTestSupport.h"
 
 namespace {
 
-using namespace coretest;
+using namespace testsupport;
 
 class Hook : public ::testing::Test {
  protected:
@@ -181,7 +181,7 @@ TEST_F(Hook, RandomTypeOffKeepsTheTypeDrawnLast) {
 }
 
 TEST_F(Hook, SaveWritesTheDumpWhateverItsValue) {
-  ScratchDir dir;
+  ScratchWorkDir dir;
   for (double v : {0.0, 1.0, 0.0}) {
     std::filesystem::remove(kDumpName);
     Apply(kSave, v);
@@ -190,7 +190,7 @@ TEST_F(Hook, SaveWritesTheDumpWhateverItsValue) {
 }
 
 TEST(Construction, MembersBeforePresetZeroAreTheConstructionValues) {
-  auto unit = au::AudioUnit::Create();  // the recall of preset 0 has not run yet
+  auto unit = CreateUnit();  // the recall of preset 0 has not run yet
   ZazuzodOrived& p = Plug(*unit);
   EXPECT_EQ(p.filter_amount.load(), 0.4f);
   EXPECT_EQ(p.fFilterQ.load(), 0.f);
@@ -221,7 +221,7 @@ TEST(Construction, InstancesCreatedFromSeveralThreadsAtOnce) {
   iplug::MainQueue::Get().BindToCurrentThread();
   std::vector<std::unique_ptr<au::AudioUnit>> units(8);
   std::vector<std::thread> threads;
-  for (size_t t = 0; t < units.size(); ++t) threads.emplace_back([&, t] { units[t] = au::AudioUnit::Create(); });
+  for (size_t t = 0; t < units.size(); ++t) threads.emplace_back([&, t] { units[t] = CreateUnit(); });
   for (auto& t : threads) t.join();
   for (auto& u : units) {
     ASSERT_NE(u, nullptr);
@@ -229,7 +229,7 @@ TEST(Construction, InstancesCreatedFromSeveralThreadsAtOnce) {
     EXPECT_EQ(u->factoryPresets().size(), 36u);
   }
   units.clear();
-  iplug::MainQueue::Get().RunPending();  // their queued tasks find them gone
+  RunMainQueue();  // their queued tasks find them gone
 }
 
 }  // namespace

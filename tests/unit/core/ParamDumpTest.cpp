@@ -1,18 +1,24 @@
 // The parameter dump: its 29 lines, the number format, and whole dumps only, also with
 // several dumps at once.
 
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <sstream>
 #include <thread>
 
-#include "CoreTestUtil.h"
+#include "CoreTestSupport.h"
 
 namespace {
 
-using namespace coretest;
+using namespace testsupport;
 
 void SetMembers(ZazuzodOrived& p) {
   p.f_lfo_amp = 0.5f;
@@ -79,7 +85,7 @@ const char* const kExpected =
     "b4[0] =0;\n";
 
 TEST(ParamDump, TwentyNineLinesInTheStreamFormat) {
-  ScratchDir dir;
+  ScratchWorkDir dir;
   auto unit = NewUnit();
   SetMembers(Plug(*unit));
   Plug(*unit).save_param_to_file();
@@ -95,7 +101,7 @@ TEST(ParamDump, TwentyNineLinesInTheStreamFormat) {
 }
 
 TEST(ParamDump, RecallsAndRestoresWriteIt) {
-  ScratchDir dir;
+  ScratchWorkDir dir;
   auto unit = NewUnit();
   EXPECT_NE(ReadFile(kDumpName).find("ap -> volume_value =0.36;\n"), std::string::npos);
   EXPECT_NE(ReadFile(kDumpName).find("ap -> fdecimator_value =0.001;\n"), std::string::npos);
@@ -105,7 +111,7 @@ TEST(ParamDump, RecallsAndRestoresWriteIt) {
 }
 
 TEST(ParamDump, ALinkAtTheNameIsReplacedNotWrittenThrough) {
-  ScratchDir dir;
+  ScratchWorkDir dir;
   auto unit = NewUnit();
   {
     std::ofstream target("target.txt");
@@ -120,19 +126,88 @@ TEST(ParamDump, ALinkAtTheNameIsReplacedNotWrittenThrough) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 29);
 }
 
-TEST(ParamDump, AnUnwritableDirectoryIsSilentlyPassedOver) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
-  ScratchDir dir;
-  auto unit = NewUnit();
-  std::filesystem::remove(kDumpName);
-  std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  Plug(*unit).save_param_to_file();
-  Plug(*unit).OnParamChange(kSave);
-  EXPECT_FALSE(std::filesystem::exists(kDumpName));
+// Runs f in a child process as a user the scratch directory denies writing: as root the
+// child first drops to "nobody" (root writes anywhere). The child's exit status, or 128 plus
+// the signal that ended it; 100: the drop failed.
+int AsUnprivilegedUser(const std::function<int()>& f) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+      ::_exit(100);
+    ::_exit(f());
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void WriteFile(const char* path, const std::string& text, mode_t mode) {
+  std::ofstream(path, std::ios::binary) << text;
+  ::chmod(path, mode);
+}
+
+// The scratch directory, its files made: from now on only root may make a file in it.
+void LockDirectory(const ScratchDir& dir) { ::chmod(dir.Path().c_str(), 0555); }
+
+// A directory that takes no new file: an existing file at the name that the user may write
+// is emptied and rewritten; nothing else is touched, and nothing waits.
+TEST(ParamDump, ADirectoryThatTakesNoNewFile) {
+  const std::string stale(5000, 'x');  // longer than a dump: a leftover tail would show
+  using Plant = void (*)(const std::string& stale);
+  const Plant none = [](const std::string&) {};
+  const Plant writable = [](const std::string& s) { WriteFile(kDumpName, s, 0666); };
+  const Plant readOnly = [](const std::string& s) { WriteFile(kDumpName, s, 0400); };
+  const Plant link = [](const std::string&) { std::filesystem::create_symlink("target.txt", kDumpName); };
+  const Plant pipe = [](const std::string&) { ::mkfifo(kDumpName, 0666), ::chmod(kDumpName, 0666); };
+  struct Case {
+    const char* what;
+    Plant plant;
+    bool held;         // another dump is writing the file meanwhile
+    const char* dump;  // what the name reads afterwards; nullptr: no regular file there
+  };
+  const Case cases[] = {
+      {"no file", none, false, nullptr},
+      {"a writable file", writable, false, kExpected},
+      {"a writable file another dump is writing", writable, true, "stale"},
+      {"a read-only file", readOnly, false, "stale"},
+      {"a link to a writable file", link, false, "keep me"},
+      {"a pipe with no reader", pipe, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchWorkDir dir;
+    auto unit = NewUnit();
+    std::filesystem::remove(kDumpName);
+    SetMembers(Plug(*unit));
+    WriteFile("target.txt", "keep me", 0666);
+    c.plant(stale);
+    LockDirectory(dir);
+    const int other = c.held ? ::open(kDumpName, O_RDONLY) : -1;  // held as a dump writing in place holds it
+    if (c.held) {
+      ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    }
+    EXPECT_EQ(AsUnprivilegedUser([&] {
+                if (::open("new", O_WRONLY | O_CREAT | O_EXCL, 0666) >= 0) return 1;  // the case is not made
+                Plug(*unit).save_param_to_file();
+                Plug(*unit).OnParamChange(kSave);
+                return 0;
+              }),
+              0);
+    if (c.held) ::close(other);
+    EXPECT_EQ(ReadFile("target.txt"), "keep me");
+    EXPECT_EQ(std::filesystem::is_symlink(kDumpName), c.plant == link);
+    if (!c.dump) {
+      EXPECT_FALSE(std::filesystem::is_regular_file(kDumpName));
+    } else {
+      const std::string text = ReadFile(kDumpName);
+      EXPECT_EQ(text == stale ? "stale" : text, c.dump);
+    }
+  }
 }
 
 TEST(ParamDump, ConcurrentDumpsNeverInterleave) {
-  ScratchDir dir;
+  ScratchWorkDir dir;
   auto unit = NewUnit();
   ZazuzodOrived& plug = Plug(*unit);
   plug.save_param_to_file();

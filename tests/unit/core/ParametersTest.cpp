@@ -4,11 +4,11 @@
 #include <cmath>
 #include <limits>
 
-#include "CoreTestUtil.h"
+#include "CoreTestSupport.h"
 
 namespace {
 
-using namespace coretest;
+using namespace testsupport;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -18,7 +18,7 @@ bool IsSwitchIndex(int i) {
 }
 
 TEST(Publication, FiftyOneSlotsWithIdentifiersNamesRangesUnitsAndFlags) {
-  auto unit = au::AudioUnit::Create();  // before the queued recall: the defaults
+  auto unit = CreateUnit();  // before the queued recall: the defaults
   const auto& params = unit->parameterTree().allParameters;
   ASSERT_EQ(params.size(), 51u);
   int defined = 0;
@@ -34,8 +34,8 @@ TEST(Publication, FiftyOneSlotsWithIdentifiersNamesRangesUnitsAndFlags) {
     const std::vector<std::string> strings = isSwitch ? std::vector<std::string>{"off", "on"} : std::vector<std::string>{};
     EXPECT_EQ(p.valueStrings, strings);
     const ParameterProperty* row = nullptr;
-    for (int r = 0; parameterProperties[r].paramIdx != kNumParams; ++r)
-      if (parameterProperties[r].paramIdx == i) row = &parameterProperties[r];
+    for (const ParameterProperty& r : DefinedParameters())
+      if (r.paramIdx == i) row = &r;
     if (!row) {
       EXPECT_EQ(p.name, "");
       EXPECT_EQ(p.minValue, 0.f);
@@ -53,7 +53,7 @@ TEST(Publication, FiftyOneSlotsWithIdentifiersNamesRangesUnitsAndFlags) {
 }
 
 TEST(Definitions, StepKindAndDisplayPrecision) {
-  auto unit = au::AudioUnit::Create();
+  auto unit = CreateUnit();
   struct Case {
     int idx;
     iplug::IParam::EParamType type;
@@ -86,7 +86,7 @@ TEST(Definitions, StepKindAndDisplayPrecision) {
 
 TEST(Definitions, RowsThatAreNoParameterAreSkippedAndTheEndRowStops) {
   // Every slot the table does not define keeps the framework's empty definition.
-  auto unit = au::AudioUnit::Create();
+  auto unit = CreateUnit();
   for (int i : {3, 11, 12, 13, 14, 15, 18, 20, 21, 22, 27, 34, 42, 43, 49}) {
     EXPECT_EQ(unit->plug().GetParam(i)->Type(), iplug::IParam::kTypeNone) << i;
     EXPECT_STREQ(unit->plug().GetParam(i)->GetName(), "") << i;
@@ -111,7 +111,7 @@ const StoreCase kStoreCases[] = {
 };
 
 TEST(Stepping, SetStepsSwitchesClampsEverythingAndNaNBecomesTheDefault) {
-  auto unit = au::AudioUnit::Create();
+  auto unit = CreateUnit();
   for (const StoreCase& c : kStoreCases) {
     SCOPED_TRACE(std::to_string(c.idx) + " <- " + std::to_string(c.in));
     iplug::IParam& p = *unit->plug().GetParam(c.idx);
@@ -124,13 +124,13 @@ TEST(Stepping, TheParameterTreeRoadStepsAndClampsTheFloatValue) {
   auto unit = NewUnit();
   for (const StoreCase& c : kStoreCases) {
     SCOPED_TRACE(std::to_string(c.idx) + " <- " + std::to_string(c.in));
-    TreeParam(*unit, c.idx).setValue(float(c.in));
+    Param(*unit, c.idx).setValue(float(c.in));
     const double expected = unit->plug().GetParam(c.idx)->Constrain(double(float(c.in)));
     EXPECT_EQ(Bits(unit->plug().GetParam(c.idx)->Value()), Bits(expected));
-    EXPECT_EQ(TreeParam(*unit, c.idx).value(), float(expected));
+    EXPECT_EQ(Param(*unit, c.idx).value(), float(expected));
   }
   // The float nearest 1.001 lies above the maximum: it is stored as the maximum.
-  TreeParam(*unit, kLfoMulti).setValue(1.001f);
+  Param(*unit, kLfoMulti).setValue(1.001f);
   EXPECT_EQ(unit->plug().GetParam(kLfoMulti)->Value(), 1.001);
 }
 
@@ -144,7 +144,7 @@ TEST(Stepping, TheEditorRoadStepsTheValueAndInformsTheHost) {
   plug.SetParameterValue(kLfoMulti, 0.5);
   const double multi = 0.001 + 0.5 * (plug.GetParam(kLfoMulti)->GetMax() - 0.001);
   EXPECT_EQ(plug.GetParam(kLfoMulti)->Value(), double(float(multi)));
-  EXPECT_EQ(TreeParam(*unit, kLfoMulti).value(), float(plug.GetParam(kLfoMulti)->Value()));
+  EXPECT_EQ(Param(*unit, kLfoMulti).value(), float(plug.GetParam(kLfoMulti)->Value()));
   plug.SetParameterValue(kVolume, 1.5);
   EXPECT_EQ(plug.GetParam(kVolume)->Value(), 1.0);
 }
@@ -168,13 +168,13 @@ TEST(ValueTexts, HostTextsOfValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.idx) + " " + std::to_string(c.value));
-    EXPECT_EQ(TreeParam(*unit, c.idx).stringFromValue(&c.value), c.text);
+    EXPECT_EQ(Param(*unit, c.idx).stringFromValue(&c.value), c.text);
   }
   // Without a value: the text of the current value.
-  TreeParam(*unit, kFreq).setValue(0.5f);
-  EXPECT_EQ(TreeParam(*unit, kFreq).stringFromValue(nullptr), "0.50");
-  TreeParam(*unit, kLfoSync).setValue(0.f);
-  EXPECT_EQ(TreeParam(*unit, kLfoSync).stringFromValue(nullptr), "off");
+  Param(*unit, kFreq).setValue(0.5f);
+  EXPECT_EQ(Param(*unit, kFreq).stringFromValue(nullptr), "0.50");
+  Param(*unit, kLfoSync).setValue(0.f);
+  EXPECT_EQ(Param(*unit, kLfoSync).stringFromValue(nullptr), "off");
 }
 
 TEST(ValueTexts, ValuesOfHostTexts) {
@@ -190,15 +190,21 @@ TEST(ValueTexts, ValuesOfHostTexts) {
       {kFreq, " 0.5", 0.5f},    {kFreq, "+0.5", 0.5f},   {kFreq, "0,5", 0.f},       {kFreq, "0.5 Hz", 0.5f},
       {kFreq, "1e-3", 0.001f},  {kVolume, "-inf", 0.001f}, {kQ, "nan", 0.5f},       {kFreq, "", 0.f},
       {kLfoMulti, "1.001", 1.001f}, {3, "0.5", 0.5f},    {3, "on", 0.f},            {kBeat, "0.333333", 0.333333f},
+      // Beyond the double range: an infinity, so the nearest end; below it: 0 or a subnormal.
+      {kFreq, "1e999", 1.f},    {kFreq, "-1e999", 0.f},  {kQ, "1e-999", 0.01f},     {kFreq, "-1e-999", 0.f},
+      {kVolume, "1e400 dB", 1.f}, {kQ, "infinity", 1.f}, {kQ, "nan(1)", 0.5f},      {kFreq, "\t\n 1e999", 1.f},
+      // Hexadecimal, with a sign, either case, trailing text ignored.
+      {kFreq, "0x1p-2", 0.25f}, {kFreq, "+0X.8P1", 1.f}, {kFreq, "0x1.8p-1x", 0.75f}, {kFreq, " -0x1p-2", 0.f},
+      {kQ, "0x1p-1", 0.5f},     {kFreq, "0x", 0.f},      {kQ, "0xg", 0.01f},        {kFreq, "0x1p99999", 1.f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.idx) + " '" + c.text + "'");
-    EXPECT_EQ(TreeParam(*unit, c.idx).valueFromString(c.text), c.value);
+    EXPECT_EQ(Param(*unit, c.idx).valueFromString(c.text), c.value);
   }
 }
 
 TEST(ValueTexts, NormalisedValuesRoundTripTheRange) {
-  auto unit = au::AudioUnit::Create();
+  auto unit = CreateUnit();
   const iplug::IParam& multi = *unit->plug().GetParam(kLfoMulti);
   EXPECT_EQ(multi.ToNormalized(0.001), 0.0);
   EXPECT_EQ(multi.ToNormalized(1.001), 1.0);

@@ -1,10 +1,10 @@
 // Factory presets: names, stored records, recall through the current-preset property.
 
-#include "CoreTestUtil.h"
+#include "CoreTestSupport.h"
 
 namespace {
 
-using namespace coretest;
+using namespace testsupport;
 
 const char* const kNames[36] = {
     "-----------------", "c\xC4\xB1v\xC4\xB1" "c\xC4\xB1v\xC4\xB1", "LFO Rhytmes Sync", "Scr1", "Funky", "Auvva",
@@ -13,20 +13,17 @@ const char* const kNames[36] = {
     "Lost", "MiniMaximize", "Orient", "Drops", "Reso", "Session", "A la Chorus", "A la Echo", "N-oying", "Whistle"};
 
 std::vector<double> SlotRecord(const au::AudioUnit& unit, int slot) {
-  const iplug::IByteChunk& chunk = unit.plug().GetPreset(slot)->mChunk;
-  std::vector<double> v(size_t(chunk.Size()) / 8);
-  std::memcpy(v.data(), chunk.GetData(), v.size() * 8);
-  return v;
+  return ChunkValues(unit.plug().GetPreset(slot)->mChunk);
 }
 
 bool Named(int idx) {
-  for (int r = 0; parameterProperties[r].paramIdx != kNumParams; ++r)
-    if (parameterProperties[r].paramIdx == idx) return idx != kSave;
+  for (const ParameterProperty& r : DefinedParameters())
+    if (r.paramIdx == idx) return idx != kSave;
   return false;
 }
 
 TEST(FactoryPresets, NamesAreByteExactAndNumbered) {
-  auto unit = au::AudioUnit::Create();
+  auto unit = CreateUnit();
   const auto& presets = unit->factoryPresets();
   ASSERT_EQ(presets.size(), 36u);
   for (int n = 0; n < 36; ++n) {
@@ -40,7 +37,7 @@ TEST(FactoryPresets, NamesAreByteExactAndNumbered) {
 }
 
 TEST(FactoryPresets, SlotsHoldTheFloatNearestValuesAndZeroForTheUnnamed) {
-  auto unit = au::AudioUnit::Create();
+  auto unit = CreateUnit();
   for (int n = 0; n < 36; ++n) {
     const std::vector<double> r = SlotRecord(*unit, n);
     ASSERT_EQ(r.size(), 51u);
@@ -75,9 +72,9 @@ TEST(FactoryPresets, SlotsHoldTheFloatNearestValuesAndZeroForTheUnnamed) {
 }
 
 TEST(FactoryPresets, PresetZeroIsRecalledAfterCreation) {
-  auto unit = au::AudioUnit::Create();
+  auto unit = CreateUnit();
   EXPECT_EQ(unit->plug().GetParam(kVolume)->Value(), 0.1);  // the default until the main thread runs
-  iplug::MainQueue::Get().RunPending();
+  RunMainQueue();
   const iplug::IPlugAUv3& plug = unit->plug();
   EXPECT_EQ(plug.GetParam(kLfoSync)->Value(), 1.0);
   EXPECT_EQ(plug.GetParam(kVolume)->Value(), 0.36000001430511475);
@@ -124,7 +121,7 @@ TEST(FactoryPresets, EveryRecallRestoresAllValuesWhateverTheyWere) {
   for (int n = 0; n < 36; ++n) {
     SCOPED_TRACE(n);
     Recall(*unit, n);
-    const std::vector<double> recalled = Values(*unit);
+    const std::vector<double> recalled = PlugValues(*unit);
     for (int i = 0; i < 51; ++i) {
       const std::vector<double> r = SlotRecord(*unit, n);
       const double read = unit->plug().GetParam(i)->Constrain(r[size_t(i)]);
@@ -135,14 +132,14 @@ TEST(FactoryPresets, EveryRecallRestoresAllValuesWhateverTheyWere) {
     }
     for (const auto& p : unit->parameterTree().allParameters) p->setValue(p->maxValue);
     Recall(*unit, n);
-    EXPECT_EQ(Values(*unit), recalled);
+    EXPECT_EQ(PlugValues(*unit), recalled);
     EXPECT_EQ(unit->currentPreset().number, n);
     EXPECT_EQ(unit->currentPreset().name, kNames[n]);
   }
 }
 
 TEST(FactoryPresets, EachRecallWritesTheDump) {
-  ScratchDir dir;
+  ScratchWorkDir dir;
   auto unit = NewUnit();
   std::filesystem::remove(kDumpName);
   Recall(*unit, 7);
@@ -152,34 +149,34 @@ TEST(FactoryPresets, EachRecallWritesTheDump) {
 TEST(CurrentPreset, NullNegativeAndUnknownNumbers) {
   auto unit = NewUnit();
   Recall(*unit, 5);
-  const std::vector<double> values = Values(*unit);
+  const std::vector<double> values = PlugValues(*unit);
 
   testing::internal::CaptureStderr();
   unit->setCurrentPreset(nullptr);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "nil passed to setCurrentPreset!\n");
-  iplug::MainQueue::Get().RunPending();
+  RunMainQueue();
   EXPECT_EQ(unit->currentPreset().number, 5);
 
   for (int64_t n : {36, 37, 1000}) {
     au::Preset p{n, "x", true};
     unit->setCurrentPreset(&p);
-    iplug::MainQueue::Get().RunPending();
+    RunMainQueue();
     EXPECT_EQ(unit->currentPreset().number, 5) << n;
-    EXPECT_EQ(Values(*unit), values) << n;
+    EXPECT_EQ(PlugValues(*unit), values) << n;
   }
 
   au::Preset nameless{-2, "", false};
   unit->setCurrentPreset(&nameless);
-  iplug::MainQueue::Get().RunPending();
+  RunMainQueue();
   EXPECT_EQ(unit->currentPreset().number, 5);
 
   au::Preset user{-7, "my own", true};
   unit->setCurrentPreset(&user);
   EXPECT_EQ(unit->currentPreset().number, 5) << "the recall runs later, on the main thread";
-  iplug::MainQueue::Get().RunPending();
+  RunMainQueue();
   EXPECT_EQ(unit->currentPreset().number, -7);
   EXPECT_EQ(unit->currentPreset().name, "my own");
-  EXPECT_EQ(Values(*unit), values);
+  EXPECT_EQ(PlugValues(*unit), values);
 
   Recall(*unit, 9);
   EXPECT_EQ(unit->currentPreset().number, 9);
@@ -188,10 +185,10 @@ TEST(CurrentPreset, NullNegativeAndUnknownNumbers) {
 
 TEST(CurrentPreset, RestorePresetOutsideTheSlotsIsRefused) {
   auto unit = NewUnit();
-  const std::vector<double> values = Values(*unit);
+  const std::vector<double> values = PlugValues(*unit);
   for (int n : {-1, 36, 1 << 20}) {
     EXPECT_FALSE(unit->plug().RestorePreset(n)) << n;
-    EXPECT_EQ(Values(*unit), values) << n;
+    EXPECT_EQ(PlugValues(*unit), values) << n;
   }
 }
 

@@ -5,11 +5,11 @@
 #include <limits>
 #include <random>
 
-#include "CoreTestUtil.h"
+#include "CoreTestSupport.h"
 
 namespace {
 
-using namespace coretest;
+using namespace testsupport;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -87,12 +87,7 @@ TEST(Record, PresetsFromNamedValues) {
   plug.MakePresetFromNamedParams("first", 2, {NamedParam(0, 0.9), NamedParam(2, 1)});
   plug.MakePresetFromNamedParams("second", 3, {NamedParam(0, 1), NamedParam(1, 9.999e-8), NamedParam(2, 0.25)});
   plug.MakePresetFromNamedParams("third: no slot left", 1, {NamedParam(0, 1)});
-  auto record = [&](int slot) {
-    const iplug::IByteChunk& c = plug.GetPreset(slot)->mChunk;
-    std::vector<double> v(size_t(c.Size()) / 8);
-    std::memcpy(v.data(), c.GetData(), v.size() * 8);
-    return v;
-  };
+  auto record = [&](int slot) { return ChunkValues(plug.GetPreset(slot)->mChunk); };
   EXPECT_STREQ(plug.GetPresetName(0), "first");
   EXPECT_EQ(record(0), (std::vector<double>{0.0, 0.625, 1.0}));
   EXPECT_STREQ(plug.GetPresetName(1), "second");
@@ -104,10 +99,7 @@ TEST(Record, PresetsFromNamedValues) {
   other.MakePresetFromNamedParams(longName.c_str(), 1, {NamedParam(1, 0.75), NamedParam(2, 0.5), NamedParam(7, 1.0)});
   other.MakePresetFromNamedParams("bad index", 1, {NamedParam(-3, 1.0)});
   EXPECT_EQ(std::string(other.GetPresetName(0)), longName.substr(0, 255));
-  const iplug::IByteChunk& c = other.GetPreset(0)->mChunk;
-  std::vector<double> v(3);
-  std::memcpy(v.data(), c.GetData(), 24);
-  EXPECT_EQ(v, (std::vector<double>{0.0, 0.75, 0.0}));
+  EXPECT_EQ(ChunkValues(other.GetPreset(0)->mChunk), (std::vector<double>{0.0, 0.75, 0.0}));
   EXPECT_EQ(other.GetPreset(1)->mChunk.Size(), 24);
 }
 
@@ -126,11 +118,11 @@ TEST(Record, RecallOfAShortSlotIsRefusedAfterApplyingWhatItHeld) {
 std::vector<double> Randomised(au::AudioUnit& unit, std::mt19937& rng) {
   std::uniform_real_distribution<double> u(-0.2, 1.2);
   for (int i = 0; i < 51; ++i) unit.plug().GetParam(i)->Set(u(rng));
-  return Values(unit);
+  return PlugValues(unit);
 }
 
 TEST(FullState, RoundTripIsBitForBitAndWritesTheDumpOnce) {
-  ScratchDir dir;
+  ScratchWorkDir dir;
   const uint32_t seed = 20240611;
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 rng(seed);
@@ -142,7 +134,7 @@ TEST(FullState, RoundTripIsBitForBitAndWritesTheDumpOnce) {
     std::filesystem::remove(kDumpName);
     b->setFullState(saved);
     EXPECT_TRUE(std::filesystem::exists(kDumpName));
-    const std::vector<double> restored = Values(*b);
+    const std::vector<double> restored = PlugValues(*b);
     for (int i = 0; i < 51; ++i) EXPECT_EQ(Bits(restored[size_t(i)]), Bits(values[size_t(i)])) << i;
     EXPECT_EQ(std::get<std::vector<uint8_t>>(b->fullState().at("data")), std::get<std::vector<uint8_t>>(saved.at("data")));
     // The engine follows.
@@ -160,7 +152,7 @@ TEST(FullState, SixKeys) {
   EXPECT_EQ(std::get<int64_t>(s.at("manufacturer")), 1449491041);
   EXPECT_EQ(std::get<std::string>(s.at("name")), std::string(17, '-'));
   const auto& data = std::get<std::vector<uint8_t>>(s.at("data"));
-  EXPECT_EQ(data, Record(Values(*unit)));
+  EXPECT_EQ(data, Record(PlugValues(*unit)));
   EXPECT_EQ(data.size(), 408u);
 
   Recall(*unit, 5);
@@ -171,7 +163,7 @@ TEST(FullState, SixKeys) {
   unit->setFullState(other->fullState());
   EXPECT_EQ(std::get<std::string>(unit->fullState().at("name")), "Auvva");
   EXPECT_EQ(unit->currentPreset().number, 5);
-  EXPECT_EQ(Values(*unit), Values(*other));
+  EXPECT_EQ(PlugValues(*unit), PlugValues(*other));
 }
 
 class Restore : public ::testing::Test {
@@ -179,7 +171,7 @@ class Restore : public ::testing::Test {
   void SetUp() override {
     unit = NewUnit();
     Recall(*unit, 9);
-    before = Values(*unit);
+    before = PlugValues(*unit);
   }
   void RestoreData(const au::StateValue& data) {
     au::StateDictionary s = unit->fullState();
@@ -194,7 +186,7 @@ TEST_F(Restore, NoEmptyOrWrongTypeDataSetsFreqToZeroAndKeepsTheRest) {
   std::vector<au::StateValue> odd = {std::vector<uint8_t>{}, int64_t(408), std::string(408, 'x'), 1.5, true};
   for (size_t k = 0; k <= odd.size(); ++k) {
     SCOPED_TRACE(k);
-    ASSERT_EQ(Values(*unit), before);
+    ASSERT_EQ(PlugValues(*unit), before);
     if (k == odd.size()) {
       au::StateDictionary s = unit->fullState();
       s.erase("data");
@@ -204,7 +196,7 @@ TEST_F(Restore, NoEmptyOrWrongTypeDataSetsFreqToZeroAndKeepsTheRest) {
     }
     std::vector<double> expected = before;
     expected[kFreq] = 0.0;
-    EXPECT_EQ(Values(*unit), expected);
+    EXPECT_EQ(PlugValues(*unit), expected);
     unit->setFullState({{"data", Record(before)}});
   }
 }
@@ -219,13 +211,13 @@ TEST_F(Restore, ShortAndLongRecords) {
   std::vector<double> expected = before;
   for (int i = 0; i < 12; ++i) expected[size_t(i)] = unit->plug().GetParam(i)->Constrain(record[size_t(i)]);
   expected[12] = 0.0;  // the slot the record could not fill
-  EXPECT_EQ(Values(*unit), expected);
+  EXPECT_EQ(PlugValues(*unit), expected);
 
   std::vector<uint8_t> longRecord = bytes;
   longRecord.resize(500, 0xFF);
   RestoreData(longRecord);
   for (int i = 0; i < 51; ++i) expected[size_t(i)] = unit->plug().GetParam(i)->Constrain(record[size_t(i)]);
-  EXPECT_EQ(Values(*unit), expected);
+  EXPECT_EQ(PlugValues(*unit), expected);
 }
 
 TEST_F(Restore, StoredValuesAreSteppedClampedAndNaNBecomesTheDefault) {

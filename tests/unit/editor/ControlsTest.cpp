@@ -3,18 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include "EditorTestUtil.h"
+#include "EditorTestSupport.h"
 #include "editor/EditorBitmaps.h"
 
 using namespace iplug::igraphics;
-using namespace editor_test;
+using namespace testsupport;
 
 namespace {
 
 class ControlsTest : public ::testing::Test {
  protected:
   ControlsTest() : installed("ZAZUZOD_RESOURCES", std::nullopt) {
-    g.SetBundleID("com.vexla.ZazuzodOrived.AUv3");
+    g.SetBundleResources(EditorBundleResources("com.vexla.ZazuzodOrived.AUv3", ""));
     knob = g.LoadBitmap(kKnobBitmap.fileName, kKnobBitmap.frames, false, kKnobBitmap.requestedScale);
     fader = g.LoadBitmap(kFaderBitmap.fileName, kFaderBitmap.frames, false, kFaderBitmap.requestedScale);
     button = g.LoadBitmap(kSwitchBitmap.fileName, kSwitchBitmap.frames, false, kSwitchBitmap.requestedScale);

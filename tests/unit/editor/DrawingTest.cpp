@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "EditorTestUtil.h"
+#include "EditorTestSupport.h"
 #include "editor/IDrawRect.h"
 
 using namespace iplug::igraphics;
-using namespace editor_test;
+using namespace testsupport;
 
 namespace {
 

@@ -11,6 +11,12 @@
 #include "EditorTestUtil.h"
 #include "host/AudioFile.h"
 
+// GCC 12 at -O3 reports an overlap inside std::string's insert for "'" + path, on a path
+// that cannot run: a false positive of that compiler, so it is silenced for this file.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+
 using namespace editor_test;
 
 namespace {

@@ -10,7 +10,7 @@
 #include <thread>
 #include <typeinfo>
 
-#include "EditorTestUtil.h"
+#include "EditorTestSupport.h"
 #include "ZazuzodOrived.h"
 #include "editor/EditorBitmaps.h"
 #include "editor/IDrawRect.h"
@@ -18,7 +18,7 @@
 #include "platform/au/ViewController.h"
 
 using namespace iplug::igraphics;
-using namespace editor_test;
+using namespace testsupport;
 
 namespace {
 
@@ -562,8 +562,8 @@ TEST_F(EditorTest, AMissingBitmapLeavesItsControlsOutWithOneMessage) {
     if (entry.path().extension() == ".png" && name.rfind("Pink-4", 0) != 0)
       std::filesystem::copy_file(entry.path(), bundle / name);
   }
-  EnvGuard b("ZAZUZOD_RESOURCES", bundle.path());
-  EnvGuard m("XDG_MUSIC_DIR", music.path());
+  EnvGuard b("ZAZUZOD_RESOURCES", bundle.Path());
+  EnvGuard m("XDG_MUSIC_DIR", music.Path());
   testing::internal::CaptureStderr();
   ASSERT_NE(Open(), nullptr);
   const std::string err = testing::internal::GetCapturedStderr();
@@ -586,8 +586,8 @@ TEST_F(EditorTest, WithoutTheLightBitmapTheIdleUpdatePassesOverTheLights) {
   for (const auto& entry : std::filesystem::directory_iterator(ZAZUZOD_RESOURCES_DIR))
     if (entry.path().extension() == ".png" && entry.path().filename().string().rfind("Green LED", 0) != 0)
       std::filesystem::copy_file(entry.path(), bundle / entry.path().filename().string());
-  EnvGuard b("ZAZUZOD_RESOURCES", bundle.path());
-  EnvGuard m("XDG_MUSIC_DIR", music.path());
+  EnvGuard b("ZAZUZOD_RESOURCES", bundle.Path());
+  EnvGuard m("XDG_MUSIC_DIR", music.Path());
   testing::internal::CaptureStderr();
   Open();
   testing::internal::GetCapturedStderr();

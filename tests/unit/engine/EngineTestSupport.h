@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -13,12 +12,10 @@
 #include <vector>
 
 #include "ZazuzodOrived.h"
+#include "support/Bits.h"
+#include "support/Instances.h"
 
-namespace enginetest {
-
-inline std::unique_ptr<ZazuzodOrived> MakeEngine() {
-  return std::unique_ptr<ZazuzodOrived>(static_cast<ZazuzodOrived*>(iplug::MakePlug(iplug::InstanceInfo{})));
-}
+namespace testsupport {
 
 // Parameter mirrors at plain settings (no modulation, low-pass, glitch switches off, dry
 // mix 0, unity volume) and every running value at its construction value.
@@ -92,7 +89,7 @@ inline void ResetEngine(ZazuzodOrived& z, double sampleRate = 48000.0) {
 }
 
 struct EngineTest : ::testing::Test {
-  std::unique_ptr<ZazuzodOrived> z = MakeEngine();
+  std::unique_ptr<ZazuzodOrived> z = NewPlug();
   void SetUp() override { ResetEngine(*z); }
 };
 
@@ -200,7 +197,4 @@ inline void ReferenceBlock(ZazuzodOrived& z, double** in, double** out, int n) {
   }
 }
 
-inline uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
-inline uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }
-
-}  // namespace enginetest
+}  // namespace testsupport

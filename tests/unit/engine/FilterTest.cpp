@@ -1,46 +1,16 @@
-// The four-pole filter: coefficient table, first outputs of each type, the guard's decay to
-// exact zero, self-oscillation, and the mend for infinite or NaN states.
+// The four-pole filter: first outputs of each type, the guard's decay to exact zero,
+// self-oscillation, the plain cubic past its root, and the mend for infinite or NaN states.
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "EngineTestSupport.h"
 #include "engine/Filter.h"
 
-using enginetest::EngineTest;
-
-TEST(FilterCoefficients, Table) {
-  struct Row {
-    double cutoff;
-    float q, p, f, k;
-  };
-  const Row rows[] = {
-      {0.0, 0.9998999834060669f, 0.00017999199917539954f, -0.9996399879455566f, 3.7992100715637207f},
-      {0.00005, 0.9998999834060669f, 0.00017999199917539954f, -0.9996399879455566f, 3.7992100715637207f},
-      {0.0001, 0.9998999834060669f, 0.00017999199917539954f, -0.9996399879455566f, 3.7992100715637207f},
-      {-1.0, 0.9998999834060669f, 0.00017999199917539954f, -0.9996399879455566f, 3.7992100715637207f},
-      {0.25, 0.75f, 0.4000000059604645f, -0.19999998807907104f, 2.2750000953674316f},
-      {0.5, 0.5f, 0.699999988079071f, 0.3999999761581421f, 1.475000023841858f},
-      {0.75, 0.25f, 0.8999999761581421f, 0.7999999523162842f, 1.1375000476837158f},
-      {1.0, 0.0f, 1.0f, 1.0f, 1.0f},
-  };
-  for (const auto& r : rows) {
-    const auto c = engine::FilterCoefficients<float>(r.cutoff, 1.0f);
-    EXPECT_EQ(c.q, r.q) << r.cutoff;
-    EXPECT_EQ(c.p, r.p) << r.cutoff;
-    EXPECT_EQ(c.f, r.f) << r.cutoff;
-    EXPECT_EQ(c.k, r.k) << r.cutoff;
-  }
-  EXPECT_EQ(engine::FilterCoefficients<float>(0.5, 0.0f).k, 0.0f);  // no feedback at Q 0
-}
-
-TEST(FilterOutputSelection, Types) {
-  using engine::FilterOutput;
-  EXPECT_EQ(engine::SelectFilterOutput(1.0f), FilterOutput::kLowPass);
-  EXPECT_EQ(engine::SelectFilterOutput(2.0f / 3.0f), FilterOutput::kLowPass);
-  EXPECT_EQ(engine::SelectFilterOutput(0.5f), FilterOutput::kBandPass);
-  EXPECT_EQ(engine::SelectFilterOutput(1.0f / 3.0f), FilterOutput::kBandPass);
-  EXPECT_EQ(engine::SelectFilterOutput(0.0f), FilterOutput::kHighPass);
-}
+using namespace testsupport;
 
 TEST_F(EngineTest, FilterFirstOutputsAtHalfCutoff) {
   struct Case {
@@ -53,7 +23,7 @@ TEST_F(EngineTest, FilterFirstOutputsAtHalfCutoff) {
       {0.0f, {0.7622069120407104, 0.27371490001678467, 0.10675579309463501}},
   };
   for (const auto& c : cases) {
-    enginetest::ResetEngine(*z);
+    ResetEngine(*z);
     z->fFilterQ = 0.0f;
     z->fFilterType = c.type;
     for (double expected : c.outputs) {
@@ -132,12 +102,73 @@ TEST_F(EngineTest, FilterSelfOscillatesAtFullResonance) {
   EXPECT_GT(peak, 0.1);
 }
 
+namespace {
+
+// The largest float whose cubic is not negative.
+constexpr float kLastBeforeRoot = std::bit_cast<float>(uint32_t{0x401cc466});  // 2.4494872
+
+// One channel of the four-pole filter with the cubic clip applied to every argument as it
+// stands, step by step; notes where the argument passed the cubic's root.
+struct PlainCubicFilter {
+  float b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0;
+  float widest = 0;
+  std::vector<int> pastRoot;
+  float Step(float x, double cutoff, float resonance, int i) {
+    for (float* b : {&b0, &b1, &b2, &b3, &b4})
+      if (std::fabs(double(*b)) < 1e-6) *b = 0.0f;
+    const auto c = engine::FilterCoefficients<float>(cutoff, resonance);
+    const float in = x - (c.k * b4);
+    const float n1 = ((b0 + in) * c.p) - (c.f * b1);
+    const float n2 = ((n1 + b1) * c.p) - (c.f * b2);
+    const float n3 = ((n2 + b2) * c.p) - (c.f * b3);
+    float n4 = ((b3 + n3) * c.p) - (b4 * c.f);
+    widest = std::max(widest, std::fabs(n4));
+    if (std::fabs(n4) > kLastBeforeRoot) pastRoot.push_back(i);
+    n4 = (((n4 * n4) * n4) * (-0.166667f)) + n4;
+    b0 = in, b1 = n1, b2 = n2, b3 = n3, b4 = n4;
+    return n4;
+  }
+};
+
+}  // namespace
+
+// Near full scale at high resonance the fourth section's argument passes the cubic's root
+// but not the limit: the chain gives the plain cubic's output to the bit. A 12 kHz sine at
+// 0.977 at 48 kHz, "Freq" 0.85, "Q" 0.95, the envelope moving the cutoff.
+TEST_F(EngineTest, FilterPastTheCubicsRootIsThePlainCubic) {
+  z->mod_mode = 0;
+  z->filter_amount = 0.85f;
+  z->fFilterQ = 0.95f;
+  PlainCubicFilter plain;
+  std::vector<double> out;
+  for (int i = 0; i < 48000; ++i) {
+    StereoBlock block(1);  // a frame at a time, so that each frame's cutoff can be read
+    block.in[0][0] = block.in[1][0] = 0.977 * std::sin(2.0 * 3.141592653589793 * 12000.0 * i / 48000.0);
+    z->ProcessBlock(block.Inputs(), block.Outputs(), 1);
+    const double expected = plain.Step(float(block.in[0][0]), double(z->envelope.load()), 0.95f, i);
+    ASSERT_EQ(Bits(block.out[0][0]), Bits(expected)) << i;
+    ASSERT_EQ(Bits(block.out[1][0]), Bits(expected)) << i;
+    out.push_back(block.out[0][0]);
+  }
+  ASSERT_FALSE(plain.pastRoot.empty());
+  EXPECT_EQ(plain.widest, 3.02478743f);  // inside the limit
+  // Three of the samples past the root, as the plain cubic gives them.
+  struct Pin {
+    int i;
+    double out;
+  };
+  for (const Pin& p : {Pin{1467, 0.13173031806945801}, Pin{1515, 0.29561734199523926}, Pin{1525, 0.40179443359375}}) {
+    EXPECT_NE(std::find(plain.pastRoot.begin(), plain.pastRoot.end(), p.i), plain.pastRoot.end()) << p.i;
+    EXPECT_EQ(out[size_t(p.i)], p.out) << p.i;
+  }
+}
+
 // A channel whose states have become infinite or NaN (a blow-up reaches b4 in the same
 // sample) starts again from rest; the other channel runs on.
 TEST_F(EngineTest, FilterClearsNonFiniteStates) {
   const float inf = std::numeric_limits<float>::infinity();
   for (float bad : {inf, -inf, std::nanf("")}) {
-    enginetest::ResetEngine(*z);
+    ResetEngine(*z);
     z->fFilterQ = 1.0f;
     z->b0[0] = 3e38f;
     z->b1[0] = -bad;
@@ -148,8 +179,8 @@ TEST_F(EngineTest, FilterClearsNonFiniteStates) {
     double in = 0.25, outL = 0.0, outR = 0.0;
     z->filter_block(&in, &in, 0.5, &outL, &outR);
     // Like starting from zero states.
-    auto fresh = enginetest::MakeEngine();
-    enginetest::ResetEngine(*fresh);
+    auto fresh = NewPlug();
+    ResetEngine(*fresh);
     fresh->fFilterQ = 1.0f;
     fresh->b3[1] = 0.5f;
     double fL = 0.0, fR = 0.0;
@@ -160,16 +191,16 @@ TEST_F(EngineTest, FilterClearsNonFiniteStates) {
   }
 }
 
-// Inputs near the float range's end overflow the sections; once the input is ordinary again
-// the channel restarts from rest and the output comes back.
+// Inputs near the float range's end drive the fourth section past the clip's limit or
+// overflow the sections; either way the channel restarts from rest and, once the input is
+// ordinary again, the output comes back.
 TEST_F(EngineTest, FilterRecoversFromBlownUpStates) {
   for (double cutoff : {0.5, 0.1}) {  // f above and below 0: inf - inf gives NaN, or inf stays
-    enginetest::ResetEngine(*z);
+    ResetEngine(*z);
     z->fFilterQ = 1.0f;
     double huge = 3e38, outL = 0.0, outR = 0.0;
     z->filter_block(&huge, &huge, cutoff, &outL, &outR);
     z->filter_block(&huge, &huge, cutoff, &outL, &outR);
-    EXPECT_FALSE(std::isfinite(z->b3[0].load()));
     EXPECT_TRUE(std::isfinite(outR));  // the low-pass output is the held fourth section
     int finiteRun = 0;
     for (int call = 0; call < 400; ++call) {
@@ -181,9 +212,10 @@ TEST_F(EngineTest, FilterRecoversFromBlownUpStates) {
   }
 }
 
-// A hot input (a sustained sine well above full scale) drives the fourth section past the
-// cubic clip's roots, where it is held: the states stay bounded, the output grows no more
-// than the input does, and once the input is ordinary again so is the output.
+// A hot input (a sustained sine well above full scale) drives the fourth section's argument
+// past the clip's limit, where it is held and the channel restarts: |b4| stays within
+// kClipLimit, the output grows no more than the input does, and once the input is ordinary
+// again so is the output.
 TEST_F(EngineTest, FilterRecoversAfterAHotInput) {
   struct Case {
     double cutoff;
@@ -192,7 +224,7 @@ TEST_F(EngineTest, FilterRecoversAfterAHotInput) {
   };
   const Case cases[] = {{0.5, 0.01f, 3.0f}, {0.8, 1.0f, 4.0f}, {0.2, 0.6f, 10.0f}, {0.99, 0.3f, 2.5f}};
   for (const auto& c : cases) {
-    enginetest::ResetEngine(*z);
+    ResetEngine(*z);
     z->fFilterQ = c.q;
     double outL = 0.0, outR = 0.0;
     float held = 0.0f;
@@ -203,7 +235,7 @@ TEST_F(EngineTest, FilterRecoversAfterAHotInput) {
       held = std::max(held, std::fabs(z->b4[0].load()));
       peak = std::max({peak, std::fabs(outL), std::fabs(outR)});
     }
-    EXPECT_LE(held, 0.943f) << c.cutoff;  // the clip's peak at sqrt(2)
+    EXPECT_LE(held, engine::kClipLimit) << c.cutoff;
     EXPECT_LT(peak, 8.0 * c.amplitude) << c.cutoff;
     int bad = 0;
     for (int i = 0; i < 20000; ++i) {

@@ -7,8 +7,7 @@
 
 #include "EngineTestSupport.h"
 
-using enginetest::EngineTest;
-using enginetest::StereoBlock;
+using namespace testsupport;
 
 namespace {
 
@@ -67,7 +66,7 @@ TEST_F(EngineTest, SlicesAreDrawnAtEachSliceStart) {
 TEST_F(EngineTest, FadeInAndFadeOutGains) {
   SetSlicer(*z, 4);
   z->SetSampleRate(48000.0);
-  enginetest::SetTime(*z, 120.0, 0.0);
+  SetTime(*z, 120.0, 0.0);
   StereoBlock block(30000);
   PlayFadeGains(*z, block);
   const auto& out = block.out[0];
@@ -145,7 +144,7 @@ TEST_F(EngineTest, SwitchesChooseWhatIsRecorded) {
     float dry, wet;
   };
   for (const auto& c : {Case{0.0f, 0.0f}, Case{1.0f, 0.0f}}) {
-    enginetest::ResetEngine(*z);
+    ResetEngine(*z);
     SetSlicer(*z, 4);
     Fill(*z, 7.0);
     z->button_glitch_dry_set = c.dry;
@@ -189,7 +188,7 @@ TEST_F(EngineTest, RandomFilterTypeFeedsTheFilterAndStaysWhenSwitchedOff) {
   StereoBlock block(100);
   z->glitch_write_pos = 5;  // no draw at the block start
   z->bar_counter = 5;
-  enginetest::SetTime(*z, 120.0, -1.0);
+  SetTime(*z, 120.0, -1.0);
   z->ProcessBlock(block.Inputs(), block.Outputs(), block.Frames());
   EXPECT_EQ(z->fFilterType, 1.0f / 3.0f);
   z->random_type_div = 1;
@@ -241,7 +240,7 @@ TEST_F(EngineTest, OneSlicePerBarPlaysOnlyTheBarsLast99Samples) {
 // 4/4 at 20 beats per minute and 44.1 kHz is a bar of 529200 samples, longer than the
 // buffers: recording and playback stay inside them.
 TEST_F(EngineTest, BarLongerThanTheBuffersStaysInside) {
-  enginetest::ResetEngine(*z, 44100.0);
+  ResetEngine(*z, 44100.0);
   z->slices_per_bar = 2;
   z->button_glitch_dry_set = 1.0f;
   z->button_glitch_wet_set = 1.0f;
@@ -251,7 +250,7 @@ TEST_F(EngineTest, BarLongerThanTheBuffersStaysInside) {
   for (int i = 0; i < 4096; ++i) block.in[0][i] = block.in[1][i] = std::sin(i * 0.05);
   int64_t maxWrite = 0;
   for (int b = 0; b < 300; ++b) {
-    enginetest::SetTime(*z, 20.0, b * 4096.0);
+    SetTime(*z, 20.0, b * 4096.0);
     z->ProcessBlock(block.Inputs(), block.Outputs(), block.Frames());
     ASSERT_GE(WriteIndex(*z), 0);
     ASSERT_LT(WriteIndex(*z), 440000);
@@ -271,7 +270,7 @@ TEST_F(EngineTest, SliceAndRandomPeriodAtLeastOneSample) {
   z->button_glitch_dry_set = 1.0f;
   StereoBlock block(512);
   for (int b = 0; b < 4; ++b) {
-    enginetest::SetTime(*z, 288000.0, b * 512.0, 1);
+    SetTime(*z, 288000.0, b * 512.0, 1);
     z->ProcessBlock(block.Inputs(), block.Outputs(), block.Frames());
     EXPECT_EQ(z->slice_len, 1);
     for (int i = 0; i < 512; ++i) ASSERT_TRUE(std::isfinite(block.out[0][i]));

@@ -6,9 +6,7 @@
 
 #include "EngineTestSupport.h"
 
-using enginetest::EngineTest;
-using enginetest::SetTime;
-using enginetest::StereoBlock;
+using namespace testsupport;
 
 namespace {
 
@@ -92,7 +90,7 @@ TEST_F(EngineTest, OddNumeratorsAndTemposStayFinite) {
     for (int mode : {0, 1, 2})
       for (int shape : {0, 1, 2})
         for (float sync : {0.0f, 1.0f}) {
-          enginetest::ResetEngine(*z, c.rate);
+          ResetEngine(*z, c.rate);
           AllGlitch(*z);
           z->mod_mode = mode;
           z->lfo_shape = shape;
@@ -120,7 +118,7 @@ TEST_F(EngineTest, OddNumeratorsAndTemposStayFinite) {
 TEST_F(EngineTest, NonFiniteInputRecovers) {
   const double inf = std::numeric_limits<double>::infinity();
   for (int mode : {0, 1, 2}) {
-    enginetest::ResetEngine(*z);
+    ResetEngine(*z);
     AllGlitch(*z);
     z->mod_mode = mode;
     z->lfo_shape = 2;

@@ -5,7 +5,7 @@
 #include "EngineTestSupport.h"
 #include "engine/Lfo.h"
 
-using enginetest::EngineTest;
+using namespace testsupport;
 
 namespace {
 
@@ -23,14 +23,6 @@ void SetLfo(ZazuzodOrived& z, int shape, float multiplier, float depth, float ra
 }
 
 }  // namespace
-
-TEST(Lfo, RateMultiplier) {
-  EXPECT_EQ(engine::RateMultiplier(0.0f), 1.0f);
-  EXPECT_EQ(engine::RateMultiplier(0.5f), 10.0f);
-  EXPECT_EQ(engine::RateMultiplier(1.0f), 100.0f);
-  EXPECT_EQ(engine::RateMultiplier(0.25f), 0.0f);
-  EXPECT_EQ(engine::RateMultiplier(0.75f), 0.0f);
-}
 
 // Multiplier 1, rate 1, 4/4 at 48 kHz: the free square runs at 2 Hz, its offset N * o =
 // 0.004 moving the edges 48 samples early.

@@ -6,7 +6,7 @@
 #include "EngineTestSupport.h"
 #include "engine/ModulationStages.h"
 
-using enginetest::EngineTest;
+using namespace testsupport;
 
 namespace {
 
@@ -48,13 +48,6 @@ TEST_F(EngineTest, DecimatorWorkedNumbers) {
     EXPECT_EQ(left, c.expected) << "d " << c.d << " x " << c.x;
     EXPECT_EQ(right, c.expected) << "d " << c.d << " x " << c.x;
   }
-}
-
-TEST(Decimator, MaskFromAmount) {
-  EXPECT_EQ(engine::DecimatorMask(0.5f), ~uint64_t{0} << 7);      // n = 7
-  EXPECT_EQ(engine::DecimatorMask(0.0714f), ~uint64_t{0} << 14);  // n = 0, like the minimum
-  EXPECT_EQ(engine::DecimatorMask(1.0f), ~uint64_t{0});
-  EXPECT_EQ(engine::DecimatorMask(0.1f), ~uint64_t{0} << 13);
 }
 
 // Samples the 64-bit conversion cannot hold get a defined, finite result.

@@ -7,10 +7,7 @@
 
 #include "EngineTestSupport.h"
 
-using enginetest::Bits;
-using enginetest::EngineTest;
-using enginetest::SetTime;
-using enginetest::StereoBlock;
+using namespace testsupport;
 
 TEST_F(EngineTest, PerBlockTimingValues) {
   StereoBlock none(0);
@@ -175,8 +172,8 @@ TEST_F(EngineTest, EnvelopeFollowsTheUndecimatedLeftInput) {
   EXPECT_GT(z->env_level, 0.0f);    // ... but followed
   EXPECT_GT(z->fFilterFreq, 0.4f);
 
-  auto other = enginetest::MakeEngine();
-  enginetest::ResetEngine(*other);
+  auto other = NewPlug();
+  ResetEngine(*other);
   other->mod_mode = 0;
   other->fdecimator_value = 0.001f;
   StereoBlock rightOnly(100);
@@ -206,7 +203,7 @@ struct Scenario {
 
 void Apply(ZazuzodOrived& z, const Scenario& s, std::mt19937& g) {
   std::uniform_real_distribution<float> unit(0.001f, 1.0f);
-  enginetest::ResetEngine(z, s.rate);
+  ResetEngine(z, s.rate);
   z.mod_mode = s.modMode;
   z.lfo_shape = s.shape;
   z.button_sync = s.sync;
@@ -295,8 +292,8 @@ TEST(ProcessBlockLoop, MatchesTheStageByStageChain) {
     const unsigned seed = 1000u + unsigned(si);
     SCOPED_TRACE("scenario " + std::to_string(si) + " seed " + std::to_string(seed));
     std::mt19937 gA(seed), gB(seed);
-    auto fast = enginetest::MakeEngine();
-    auto slow = enginetest::MakeEngine();
+    auto fast = NewPlug();
+    auto slow = NewPlug();
     Apply(*fast, s, gA);
     Apply(*slow, s, gB);
     std::mt19937 signal(seed);
@@ -319,7 +316,7 @@ TEST(ProcessBlockLoop, MatchesTheStageByStageChain) {
       std::srand(randSeed + unsigned(round));
       fast->ProcessBlock(a.Inputs(), a.Outputs(), n);
       std::srand(randSeed + unsigned(round));
-      enginetest::ReferenceBlock(*slow, b.Inputs(), b.Outputs(), n);
+      ReferenceBlock(*slow, b.Inputs(), b.Outputs(), n);
       for (int c = 0; c < 2; ++c)
         for (int i = 0; i < n; ++i) {
           ASSERT_EQ(Bits(a.out[c][i]), Bits(b.out[c][i])) << "round " << round << " channel " << c << " i " << i;

@@ -4,10 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
+#include <string>
 #include <vector>
 
 #include "FuzzTargets.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ std::vector<fs::path> Inputs(const std::string& target) {
 }
 
 std::vector<uint8_t> Read(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+  const std::string bytes = testsupport::ReadFile(p);
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 void Replay(const std::string& target, void (*body)(const uint8_t*, size_t)) {

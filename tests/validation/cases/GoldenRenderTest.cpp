@@ -11,12 +11,15 @@
 #include <cstdlib>
 
 #include <sndfile.h>
-#include <unistd.h>
 
 #include "Host.h"
 #include "engine/Parameters.h"
+#include "support/Command.h"
+#include "support/Files.h"
 
 namespace {
+
+using namespace testsupport;
 
 struct Golden {
   int preset;
@@ -47,19 +50,19 @@ const Golden kGoldens[] = {
 };
 // clang-format on
 
-val::Stereo RenderGolden(const Golden& g) {
+Stereo RenderGolden(const Golden& g) {
   std::srand(1);  // the C library's generator as a fresh process starts it
-  auto unit = val::NewUnit();
-  val::Recall(*unit, g.preset);
-  val::Allocate(*unit, g.rate, g.block);
-  val::RenderOptions opt;
+  auto unit = NewUnit();
+  Recall(*unit, g.preset);
+  Allocate(*unit, g.rate, g.block);
+  RenderOptions opt;
   opt.blockSize = [b = g.block](size_t, size_t) { return b; };
   opt.time.musical.currentTempo = g.tempo;
   opt.time.musical.timeSignatureNumerator = g.numerator;
   opt.time.musical.timeSignatureDenominator = g.denominator;
   opt.time.hasTransport = !std::isnan(g.start);
   opt.time.transport.currentSamplePosition = std::isnan(g.start) ? 0.0 : g.start;
-  return val::Render(*unit, val::TestSignal(size_t(g.rate * 1.5), g.rate), opt);
+  return Render(*unit, TestSignal(size_t(g.rate * 1.5), g.rate), opt);
 }
 
 TEST(GoldenRender, EveryCaseMatchesItsHash) {
@@ -69,19 +72,19 @@ TEST(GoldenRender, EveryCaseMatchesItsHash) {
                  std::to_string(g.numerator) + "/" + std::to_string(g.denominator) + ", blocks of " +
                  std::to_string(g.block) + ", start " + std::to_string(g.start) + ", " + std::to_string(g.rate) +
                  " Hz");
-    val::Stereo out = RenderGolden(g);
+    Stereo out = RenderGolden(g);
     ASSERT_EQ(out.frames(), size_t(g.rate * 1.5));
     float peak = 0;
     for (size_t i = 0; i < out.frames(); ++i) peak = std::max({peak, std::fabs(out.l[i]), std::fabs(out.r[i])});
     EXPECT_GT(peak, 0.01f) << "a golden of near silence proves little";
-    std::string hash = val::OutputHash(out);
+    std::string hash = OutputHash(out);
     if (print) std::printf("  preset %2d: \"%s\"\n", g.preset, hash.c_str());
     else EXPECT_EQ(hash, g.sha256);
   }
 }
 
 // The command-line host renders every case to the same bits as the validation host.
-bool WriteFloatWav(const std::string& path, const val::Stereo& s, int rate) {
+bool WriteFloatWav(const std::string& path, const Stereo& s, int rate) {
   SF_INFO info{};
   info.samplerate = rate;
   info.channels = 2;
@@ -95,9 +98,9 @@ bool WriteFloatWav(const std::string& path, const val::Stereo& s, int rate) {
   return n == sf_count_t(s.frames());
 }
 
-val::Stereo ReadWav(const std::string& path) {
+Stereo ReadWav(const std::string& path) {
   SF_INFO info{};
-  val::Stereo s;
+  Stereo s;
   SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
   if (!f || info.channels != 2) return s;
   std::vector<float> interleaved(size_t(info.frames) * 2);
@@ -108,21 +111,24 @@ val::Stereo ReadWav(const std::string& path) {
 }
 
 TEST(GoldenRender, TheCommandLineHostRendersTheSameBits) {
-  const std::string in = "golden-in-" + std::to_string(::getpid()) + ".wav";
-  const std::string out = "golden-out-" + std::to_string(::getpid()) + ".wav";
+  ScratchDir dir;
+  const std::string in = dir / "in.wav", out = dir / "out.wav";
   for (const Golden& g : kGoldens) {
     SCOPED_TRACE("preset " + std::to_string(g.preset) + " at " + std::to_string(g.rate) + " Hz");
-    ASSERT_TRUE(WriteFloatWav(in, val::TestSignal(size_t(g.rate * 1.5), g.rate), int(g.rate)));
-    char cmd[1024];
-    std::snprintf(cmd, sizeof cmd,
-                  "%s process %s %s --quiet --format float --preset %d --tempo %.17g --meter %d/%d --block %u %s%.0f",
-                  ZAZUZOD_BIN, in.c_str(), out.c_str(), g.preset, g.tempo, g.numerator, g.denominator, g.block,
-                  std::isnan(g.start) ? "--no-transport --start " : "--start ", std::isnan(g.start) ? 0.0 : g.start);
-    ASSERT_EQ(std::system(cmd), 0) << cmd;
-    EXPECT_EQ(val::OutputHash(ReadWav(out)), g.sha256) << cmd;
+    ASSERT_TRUE(WriteFloatWav(in, TestSignal(size_t(g.rate * 1.5), g.rate), int(g.rate)));
+    char tempo[32], start[32];
+    std::snprintf(tempo, sizeof tempo, "%.17g", g.tempo);
+    std::snprintf(start, sizeof start, "%.0f", std::isnan(g.start) ? 0.0 : g.start);
+    std::vector<std::string> args = {"process", in, out, "--quiet", "--format", "float",
+                                     "--preset", std::to_string(g.preset), "--tempo", tempo,
+                                     "--meter", std::to_string(g.numerator) + "/" + std::to_string(g.denominator),
+                                     "--block", std::to_string(g.block)};
+    if (std::isnan(g.start)) args.push_back("--no-transport");
+    args.insert(args.end(), {"--start", start});
+    const CommandResult r = RunZazuzod(args);
+    ASSERT_EQ(r.status, 0) << CommandLine(args) << "\n" << r.out << r.err;
+    EXPECT_EQ(OutputHash(ReadWav(out)), g.sha256) << CommandLine(args);
   }
-  std::remove(in.c_str());
-  std::remove(out.c_str());
 }
 
 }  // namespace

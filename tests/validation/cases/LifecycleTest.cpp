@@ -11,9 +11,11 @@
 
 namespace {
 
+using namespace testsupport;
+
 TEST(Lifecycle, TwentyInstancesOneAfterAnother) {
   for (int i = 0; i < 20; ++i) {
-    auto unit = val::NewUnit();
+    auto unit = NewUnit();
     ASSERT_EQ(unit->parameterTree().allParameters.size(), 51u) << "instance " << i;
     ASSERT_EQ(unit->factoryPresets().size(), 36u) << "instance " << i;
     EXPECT_EQ(unit->currentPreset().number, 0);
@@ -27,7 +29,7 @@ TEST(Lifecycle, TwentyInstancesFromSeveralThreadsAtOnce) {
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([t, &made] {
       for (int i = 0; i < kEach; ++i) {
-        auto unit = au::AudioUnit::Create();
+        auto unit = CreateUnit();
         if (unit && unit->parameterTree().allParameters.size() == 51) ++made[t];
         // Released before the main thread has run what its creation queued.
       }
@@ -35,14 +37,14 @@ TEST(Lifecycle, TwentyInstancesFromSeveralThreadsAtOnce) {
   for (auto& th : threads) th.join();
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(made[t], kEach) << "thread " << t;
   // The queued timer starts and preset recalls of units already gone must do nothing.
-  val::RunMainQueue();
+  RunMainQueue();
   iplug::MainQueue::Get().Advance(0.1);
 }
 
 TEST(Lifecycle, InstancesLiveSideBySide) {
   std::vector<std::unique_ptr<au::AudioUnit>> units;
-  for (int i = 0; i < 20; ++i) units.push_back(au::AudioUnit::Create());
-  val::RunMainQueue();
+  for (int i = 0; i < 20; ++i) units.push_back(CreateUnit());
+  RunMainQueue();
   iplug::MainQueue::Get().Advance(0.1);  // five idle ticks of each
   for (auto& u : units) EXPECT_EQ(u->currentPreset().number, 0);
   // Release in another order than creation.

@@ -7,18 +7,19 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <locale>
-#include <sstream>
-
-#include <unistd.h>
+#include <string>
+#include <vector>
 
 #include "Host.h"
 #include "engine/Parameters.h"
+#include "support/Bits.h"
+#include "support/Command.h"
+#include "support/Files.h"
 
 namespace {
+
+using namespace testsupport;
 
 constexpr const char* kComma = "de_DE.UTF-8";
 
@@ -54,11 +55,9 @@ std::vector<std::string> ValueTexts(au::AudioUnit& unit) {
       float v = p->minValue + (p->maxValue - p->minValue) * float(i) / 40.f;
       all.push_back(at + p->stringFromValue(&v));
     }
-    for (const char* text : {"0.25", "0.5", "1", "0,5", "on", "off", "0.123456"}) {
-      float v = p->valueFromString(text);
-      uint32_t bits;
-      std::memcpy(&bits, &v, 4);
-      all.push_back(at + "'" + text + "' " + std::to_string(bits));
+    for (const char* text : {"0.25", "0.5", "1", "0,5", "on", "off", "0.123456", "0x1.8p-1", "1e999"}) {
+      const float v = p->valueFromString(text);
+      all.push_back(at + "'" + text + "' " + std::to_string(Bits(v)));
     }
   }
   return all;
@@ -71,8 +70,8 @@ class CommaLocale : public ::testing::Test {
 
 TEST_F(CommaLocale, ValueTexts) {
   REQUIRE_COMMA_LOCALE();
-  auto unit = val::NewUnit();
-  val::Recall(*unit, 13);
+  auto unit = NewUnit();
+  Recall(*unit, 13);
   UseLocale("C");
   std::vector<std::string> c = ValueTexts(*unit);
   UseLocale(kComma);
@@ -81,57 +80,45 @@ TEST_F(CommaLocale, ValueTexts) {
   for (size_t i = 0; i < c.size(); ++i) EXPECT_EQ(comma[i], c[i]);
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
 TEST_F(CommaLocale, DumpFile) {
   REQUIRE_COMMA_LOCALE();
   // A folder of our own: other test processes write their dumps in the shared one.
-  namespace fs = std::filesystem;
-  fs::path old = fs::current_path();
-  fs::path dir = fs::temp_directory_path() / ("zazuzod-locale-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  fs::current_path(dir);
+  ScratchWorkDir dir;
   {
-    auto unit = val::NewUnit();
-    val::Recall(*unit, 27);
-    val::Param(*unit, kFreq).setValue(0.4f);  // fractions in the dump
+    auto unit = NewUnit();
+    Recall(*unit, 27);
+    Param(*unit, kFreq).setValue(0.4f);  // fractions in the dump
     UseLocale("C");
-    val::Param(*unit, kSave).setValue(1.f);
-    std::string c = ReadFile("d:\\Vexlaoutput.txt");
+    Param(*unit, kSave).setValue(1.f);
+    std::string c = ReadFile(kDumpName);
     UseLocale(kComma);
-    val::Param(*unit, kSave).setValue(0.f);
-    std::string comma = ReadFile("d:\\Vexlaoutput.txt");
+    Param(*unit, kSave).setValue(0.f);
+    std::string comma = ReadFile(kDumpName);
     EXPECT_NE(c.find("ap -> filter_amount =0.4;\n"), std::string::npos) << c;
     EXPECT_EQ(comma, c);
   }
-  fs::current_path(old);
-  fs::remove_all(dir);
 }
 
-std::string RunZazuzod(const std::string& env, const std::string& args) {
-  std::string cmd = "env " + env + " " ZAZUZOD_BIN " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int status = p ? pclose(p) : -1;
-  out += "\nexit " + std::to_string(status);
-  return out;
+// Output, errors and exit status of zazuzod run with these locale variables.
+std::string RunInLocale(const CommandOptions::Env& env, const std::vector<std::string>& args) {
+  CommandOptions options;
+  options.env = env;
+  const CommandResult r = RunZazuzod(args, options);
+  return r.out + r.err + "\nexit " + std::to_string(r.status);
 }
 
 TEST_F(CommaLocale, InfoOutput) {
   REQUIRE_COMMA_LOCALE();
-  for (const char* args : {"info", "info --json", "info --json --preset 4 --set 0=0.123456",
-                           "info --preset 31 --set Q=0.5"}) {
-    SCOPED_TRACE(args);
-    std::string c = RunZazuzod("LC_ALL=C LANG=C", args);
+  const std::vector<std::string> runs[] = {{"info"},
+                                           {"info", "--json"},
+                                           {"info", "--json", "--preset", "4", "--set", "0=0.123456"},
+                                           {"info", "--preset", "31", "--set", "Q=0.5"}};
+  for (const std::vector<std::string>& args : runs) {
+    SCOPED_TRACE(CommandLine(args));
+    std::string c = RunInLocale({{"LC_ALL", "C"}, {"LANG", "C"}}, args);
     EXPECT_NE(c.find("exit 0"), std::string::npos) << c;
-    EXPECT_EQ(RunZazuzod(std::string("LC_ALL=") + kComma + " LANG=" + kComma, args), c);
-    EXPECT_EQ(RunZazuzod(std::string("LC_ALL= LANG=") + kComma + " LC_NUMERIC=" + kComma, args), c);
+    EXPECT_EQ(RunInLocale({{"LC_ALL", kComma}, {"LANG", kComma}}, args), c);
+    EXPECT_EQ(RunInLocale({{"LC_ALL", ""}, {"LANG", kComma}, {"LC_NUMERIC", kComma}}, args), c);
   }
 }
 

@@ -14,6 +14,8 @@
 
 namespace {
 
+using namespace testsupport;
+
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
@@ -30,24 +32,24 @@ float AnyValue(std::mt19937& rng) {
 }
 
 TEST(MisbehavingHost, ParameterFuzzOverEveryPreset) {
-  const uint32_t seed = val::Seed(101);
-  SCOPED_TRACE(val::SeedTrace(seed));
+  const uint32_t seed = Seed(101);
+  SCOPED_TRACE(SeedTrace(seed));
   std::mt19937 rng(seed);
-  const val::Stereo in = val::TestSignal(32 * 400, 44100, seed);
+  const Stereo in = TestSignal(32 * 400, 44100, seed);
   for (int preset = 0; preset < 36; ++preset) {
     SCOPED_TRACE("preset " + std::to_string(preset));
-    auto unit = val::NewUnit();
-    val::Recall(*unit, preset);
-    val::Allocate(*unit, 44100, 32);
-    val::RenderOptions opt;
+    auto unit = NewUnit();
+    Recall(*unit, preset);
+    Allocate(*unit, 44100, 32);
+    RenderOptions opt;
     opt.blockSize = [](size_t, size_t) { return 32u; };
-    opt.plan = [&](size_t, val::CallPlan& plan) {
+    opt.plan = [&](size_t, CallPlan& plan) {
       // Between blocks: a few parameters through the tree, a few as render events,
       // every address 0-50 and some the tree does not have.
       for (int k = int(rng() % 4); k > 0; --k) {
         uint64_t address = rng() % 51;
         if (address == kSave) continue;  // each one writes the dump file; fuzzed in its own case below
-        val::Param(*unit, int(address)).setValue(AnyValue(rng));
+        Param(*unit, int(address)).setValue(AnyValue(rng));
       }
       for (int k = int(rng() % 4); k > 0; --k) {
         au::RenderEvent ev;
@@ -59,24 +61,24 @@ TEST(MisbehavingHost, ParameterFuzzOverEveryPreset) {
         plan.events.push_back(ev);
       }
     };
-    val::Stereo out = val::Render(*unit, in, opt);
+    Stereo out = Render(*unit, in, opt);
     ASSERT_EQ(out.frames(), in.frames());
-    val::RunMainQueue();
+    RunMainQueue();
   }
 }
 
 TEST(MisbehavingHost, SaveAutomatedEveryBlock) {
-  auto unit = val::NewUnit();
-  val::Allocate(*unit, 48000, 64);
-  val::RenderOptions opt;
+  auto unit = NewUnit();
+  Allocate(*unit, 48000, 64);
+  RenderOptions opt;
   opt.blockSize = [](size_t, size_t) { return 64u; };
-  opt.plan = [](size_t call, val::CallPlan& plan) {
+  opt.plan = [](size_t call, CallPlan& plan) {
     au::RenderEvent ev;
     ev.parameterAddress = kSave;
     ev.value = float(call % 2);
     plan.events.push_back(ev);
   };
-  val::Render(*unit, val::TestSignal(64 * 50, 48000), opt);
+  Render(*unit, TestSignal(64 * 50, 48000), opt);
 }
 
 struct TimeChoice {
@@ -88,24 +90,24 @@ struct TimeChoice {
 };
 
 TEST(MisbehavingHost, HostTimeFuzz) {
-  const uint32_t seed = val::Seed(202);
-  SCOPED_TRACE(val::SeedTrace(seed));
+  const uint32_t seed = Seed(202);
+  SCOPED_TRACE(SeedTrace(seed));
   std::mt19937 rng(seed);
   const TimeChoice choice;
   for (int preset : {0, 5, 13, 21, 30, 35}) {
     for (double rate : {8000.0, 44100.0, 192000.0}) {
       SCOPED_TRACE("preset " + std::to_string(preset) + " at " + std::to_string(rate) + " Hz");
-      auto unit = val::NewUnit();
-      val::Recall(*unit, preset);
+      auto unit = NewUnit();
+      Recall(*unit, preset);
       // The random filter type and the glitch on, so every draw point is reached.
-      val::Param(*unit, kFilterTypeRandom).setValue(1.f);
-      val::Param(*unit, kGlitchWet).setValue(1.f);
-      val::Param(*unit, kInsertSilence).setValue(0.5f);
-      val::Allocate(*unit, rate, 1024);
-      val::RenderOptions opt;
+      Param(*unit, kFilterTypeRandom).setValue(1.f);
+      Param(*unit, kGlitchWet).setValue(1.f);
+      Param(*unit, kInsertSilence).setValue(0.5f);
+      Allocate(*unit, rate, 1024);
+      RenderOptions opt;
       opt.blockSize = [&rng](size_t, size_t) { return uint32_t(rng() % 1025); };
       opt.advanceTransport = true;
-      opt.plan = [&](size_t, val::CallPlan& plan) {
+      opt.plan = [&](size_t, CallPlan& plan) {
         // Changing every block: present or absent, sensible or not, running on or jumping.
         plan.time.hasMusicalContext = rng() % 4 != 0;
         plan.time.hasTransport = rng() % 4 != 0;
@@ -119,8 +121,8 @@ TEST(MisbehavingHost, HostTimeFuzz) {
         else if (rng() % 8 == 0)
           plan.time.transport.currentSamplePosition -= double(rng() % 100000);  // backwards
       };
-      val::Stereo in = val::TestSignal(size_t(rate), rate, seed);
-      val::Stereo out = val::Render(*unit, in, opt);
+      Stereo in = TestSignal(size_t(rate), rate, seed);
+      Stereo out = Render(*unit, in, opt);
       EXPECT_EQ(out.frames(), in.frames());
     }
   }

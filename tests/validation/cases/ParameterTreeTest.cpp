@@ -14,7 +14,7 @@
 
 namespace {
 
-using val::IsSwitch;
+using namespace testsupport;
 
 // Points across (and, for the setters, beyond) a parameter's range.
 std::vector<float> PointsIn(const au::Parameter& p, int n) {
@@ -24,7 +24,7 @@ std::vector<float> PointsIn(const au::Parameter& p, int n) {
 }
 
 TEST(ParameterTree, AddressesIdentifiersRangesAndInitialValues) {
-  auto unit = au::AudioUnit::Create();  // before the recall of preset 0: the initial values
+  auto unit = CreateUnit();  // before the recall of preset 0: the initial values
   std::set<uint64_t> addresses;
   std::set<std::string> identifiers;
   const auto& all = unit->parameterTree().allParameters;
@@ -50,11 +50,11 @@ TEST(ParameterTree, AddressesIdentifiersRangesAndInitialValues) {
     }
   }
   EXPECT_EQ(*addresses.rbegin(), 50u);
-  val::RunMainQueue();
+  RunMainQueue();
 }
 
 TEST(ParameterTree, TextRoundTrips) {
-  auto unit = val::NewUnit();
+  auto unit = NewUnit();
   for (const auto& p : unit->parameterTree().allParameters) {
     SCOPED_TRACE("address " + std::to_string(p->address) + " \"" + p->name + "\"");
     for (float point : PointsIn(*p, 200)) {
@@ -82,10 +82,10 @@ float Stored(const au::Parameter& p, float v) {
 }
 
 TEST(ParameterTree, EverySetValueReadsBackAsStored) {
-  const uint32_t seed = val::Seed(5);
-  SCOPED_TRACE(val::SeedTrace(seed));
+  const uint32_t seed = Seed(5);
+  SCOPED_TRACE(SeedTrace(seed));
   std::mt19937 rng(seed);
-  auto unit = val::NewUnit();
+  auto unit = NewUnit();
   const float inf = std::numeric_limits<float>::infinity();
   for (const auto& p : unit->parameterTree().allParameters) {
     SCOPED_TRACE("address " + std::to_string(p->address));
@@ -107,33 +107,33 @@ TEST(ParameterTree, EverySetValueReadsBackAsStored) {
 
 // Two instances with the same history render the same bits (no draw of rand differs:
 // each run starts from the same seed of the C library's generator).
-val::Stereo RenderAt(au::AudioUnit& unit, double rate, const val::Stereo& in) {
+Stereo RenderAt(au::AudioUnit& unit, double rate, const Stereo& in) {
   std::srand(1);
-  val::Allocate(unit, rate, 512);
-  val::RenderOptions opt;
+  Allocate(unit, rate, 512);
+  RenderOptions opt;
   opt.blockSize = [](size_t, size_t) { return 512u; };
-  return val::Render(unit, in, opt);
+  return Render(unit, in, opt);
 }
 
 TEST(ParameterTree, ReallocatingAtAnotherRateChangesNoValueAndNoEngineState) {
-  auto a = val::NewUnit(), b = val::NewUnit();
-  val::Recall(*a, 24);
-  val::Recall(*b, 24);
-  const val::Stereo in = val::TestSignal(48000, 48000);
-  val::Stereo firstA = RenderAt(*a, 48000, in), firstB = RenderAt(*b, 48000, in);
-  ASSERT_EQ(val::OutputHash(firstA), val::OutputHash(firstB));
+  auto a = NewUnit(), b = NewUnit();
+  Recall(*a, 24);
+  Recall(*b, 24);
+  const Stereo in = TestSignal(48000, 48000);
+  Stereo firstA = RenderAt(*a, 48000, in), firstB = RenderAt(*b, 48000, in);
+  ASSERT_EQ(OutputHash(firstA), OutputHash(firstB));
 
-  std::vector<float> values = val::TreeValues(*a);
-  std::vector<uint8_t> data = val::StateData(*a);
+  std::vector<float> values = TreeValues(*a);
+  std::vector<uint8_t> data = StateData(*a);
   for (double rate : {96000.0, 22050.0, 44100.5}) {
     std::string error;
     ASSERT_TRUE(a->allocateRenderResources(rate, 2048, &error)) << error;
-    EXPECT_EQ(val::TreeValues(*a), values) << rate;
-    EXPECT_EQ(val::StateData(*a), data) << rate;
+    EXPECT_EQ(TreeValues(*a), values) << rate;
+    EXPECT_EQ(StateData(*a), data) << rate;
   }
   a->deallocateRenderResources();
   // Back at 48 kHz, the engine carries on exactly as the twin that never reallocated.
-  EXPECT_EQ(val::OutputHash(RenderAt(*a, 48000, in)), val::OutputHash(RenderAt(*b, 48000, in)));
+  EXPECT_EQ(OutputHash(RenderAt(*a, 48000, in)), OutputHash(RenderAt(*b, 48000, in)));
 }
 
 }  // namespace

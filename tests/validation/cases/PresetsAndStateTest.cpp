@@ -6,19 +6,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <cstdio>
 #include <fstream>
 #include <random>
-
-#include <unistd.h>
 
 #include "Host.h"
 #include "engine/Parameters.h"
 #include "host/HostSetup.h"
+#include "support/Files.h"
 
 namespace {
 
-using val::IsSwitch;
+using namespace testsupport;
 
 const std::vector<uint8_t>* DataOf(const au::StateDictionary& state) {
   auto it = state.find("data");
@@ -31,18 +29,18 @@ void SetRandomValues(au::AudioUnit& unit, std::mt19937& rng) {
     p->setValue(p->minValue + (p->maxValue - p->minValue) * unit01(rng));
 }
 
-val::Stereo RenderShort(au::AudioUnit& unit) {
-  val::Allocate(unit, 44100, 256);
-  val::RenderOptions opt;
+Stereo RenderShort(au::AudioUnit& unit) {
+  Allocate(unit, 44100, 256);
+  RenderOptions opt;
   opt.blockSize = [](size_t, size_t) { return 256u; };
-  return val::Render(unit, val::TestSignal(44100, 44100), opt);
+  return Render(unit, TestSignal(44100, 44100), opt);
 }
 
 TEST(FactoryPresets, EveryRecallSetsItsValuesAndTheCurrentPresetAndRendersFinite) {
-  const uint32_t seed = val::Seed(11);
-  SCOPED_TRACE(val::SeedTrace(seed));
+  const uint32_t seed = Seed(11);
+  SCOPED_TRACE(SeedTrace(seed));
   std::mt19937 rng(seed);
-  auto unit = val::NewUnit();
+  auto unit = NewUnit();
   const auto presets = unit->factoryPresets();
   ASSERT_EQ(presets.size(), 36u);
   std::vector<std::vector<float>> seen;
@@ -51,15 +49,15 @@ TEST(FactoryPresets, EveryRecallSetsItsValuesAndTheCurrentPresetAndRendersFinite
     EXPECT_EQ(presets[size_t(n)].number, n);
     EXPECT_FALSE(presets[size_t(n)].name.empty());
     SetRandomValues(*unit, rng);
-    val::Recall(*unit, n);
+    Recall(*unit, n);
     EXPECT_EQ(unit->currentPreset().number, n);
     EXPECT_EQ(unit->currentPreset().name, presets[size_t(n)].name);
     au::StateDictionary state = unit->fullState();
     ASSERT_TRUE(std::holds_alternative<std::string>(state["name"]));
     EXPECT_EQ(std::get<std::string>(state["name"]), presets[size_t(n)].name);
-    std::vector<float> values = val::TreeValues(*unit);
+    std::vector<float> values = TreeValues(*unit);
     for (int i = 0; i < 51; ++i) {
-      const au::Parameter& p = val::Param(*unit, i);
+      const au::Parameter& p = Param(*unit, i);
       EXPECT_TRUE(values[size_t(i)] >= p.minValue && values[size_t(i)] <= p.maxValue) << i;
       if (p.name.empty() || i == kSave) {
         EXPECT_EQ(values[size_t(i)], 0.f) << "slot " << i << " after a recall";
@@ -70,12 +68,12 @@ TEST(FactoryPresets, EveryRecallSetsItsValuesAndTheCurrentPresetAndRendersFinite
     }
     // Whatever the parameters held before, the recall gives the same values.
     SetRandomValues(*unit, rng);
-    val::Recall(*unit, n);
-    EXPECT_EQ(val::TreeValues(*unit), values);
-    auto fresh = val::NewUnit();
-    val::Recall(*fresh, n);
-    EXPECT_EQ(val::TreeValues(*fresh), values);
-    EXPECT_TRUE(val::AllFinite(RenderShort(*unit)));
+    Recall(*unit, n);
+    EXPECT_EQ(TreeValues(*unit), values);
+    auto fresh = NewUnit();
+    Recall(*fresh, n);
+    EXPECT_EQ(TreeValues(*fresh), values);
+    EXPECT_TRUE(AllFinite(RenderShort(*unit)));
     seen.push_back(values);
   }
   std::sort(seen.begin(), seen.end());
@@ -83,32 +81,32 @@ TEST(FactoryPresets, EveryRecallSetsItsValuesAndTheCurrentPresetAndRendersFinite
 }
 
 TEST(FactoryPresets, RecallsOutsideTheFactoryList) {
-  auto unit = val::NewUnit();
-  val::Recall(*unit, 7);
-  std::vector<float> values = val::TreeValues(*unit);
+  auto unit = NewUnit();
+  Recall(*unit, 7);
+  std::vector<float> values = TreeValues(*unit);
   for (int n : {36, 37, 1000}) {
-    val::Recall(*unit, n);
+    Recall(*unit, n);
     EXPECT_EQ(unit->currentPreset().number, 7) << n;
-    EXPECT_EQ(val::TreeValues(*unit), values) << n;
+    EXPECT_EQ(TreeValues(*unit), values) << n;
   }
   au::Preset user{-3, "my sound", true};
   unit->setCurrentPreset(&user);
-  val::RunMainQueue();
+  RunMainQueue();
   EXPECT_EQ(unit->currentPreset().number, -3);
   EXPECT_EQ(unit->currentPreset().name, "my sound");
-  EXPECT_EQ(val::TreeValues(*unit), values);
+  EXPECT_EQ(TreeValues(*unit), values);
   unit->setCurrentPreset(nullptr);
-  val::RunMainQueue();
+  RunMainQueue();
   EXPECT_EQ(unit->currentPreset().number, -3);
 }
 
 TEST(FullState, SavedFromOneInstanceRestoresIntoANewOneBitForBit) {
-  const uint32_t seed = val::Seed(23);
-  SCOPED_TRACE(val::SeedTrace(seed));
+  const uint32_t seed = Seed(23);
+  SCOPED_TRACE(SeedTrace(seed));
   std::mt19937 rng(seed);
   for (int round = 0; round < 10; ++round) {
-    auto a = val::NewUnit();
-    val::Recall(*a, int(rng() % 36));
+    auto a = NewUnit();
+    Recall(*a, int(rng() % 36));
     SetRandomValues(*a, rng);
     au::StateDictionary saved = a->fullState();
     const std::vector<uint8_t>* data = DataOf(saved);
@@ -118,11 +116,11 @@ TEST(FullState, SavedFromOneInstanceRestoresIntoANewOneBitForBit) {
       EXPECT_EQ(saved.count(key), 1u) << key;
     EXPECT_EQ(saved.size(), 6u);
 
-    auto b = val::NewUnit();
+    auto b = NewUnit();
     b->setFullState(saved);
-    EXPECT_EQ(val::StateData(*b), *data) << "re-saved data differs";
-    EXPECT_EQ(val::TreeValues(*b), val::TreeValues(*a));
-    std::vector<uint8_t> again = val::StateData(*b);
+    EXPECT_EQ(StateData(*b), *data) << "re-saved data differs";
+    EXPECT_EQ(TreeValues(*b), TreeValues(*a));
+    std::vector<uint8_t> again = StateData(*b);
     ASSERT_EQ(again.size(), 408u);
     EXPECT_EQ(std::memcmp(again.data(), data->data(), 408), 0);
   }
@@ -149,7 +147,7 @@ std::vector<float> Expected(const au::AudioUnit& unit, const std::vector<uint8_t
 }
 
 void ExpectValues(const au::AudioUnit& unit, const std::vector<float>& expected) {
-  std::vector<float> got = val::TreeValues(unit);
+  std::vector<float> got = TreeValues(unit);
   for (size_t i = 0; i < 51; ++i) {
     const au::Parameter& p = *unit.parameterTree().allParameters[i];
     if (std::isnan(expected[i]))
@@ -160,8 +158,8 @@ void ExpectValues(const au::AudioUnit& unit, const std::vector<float>& expected)
 }
 
 TEST(FullState, BadStateGivesTheReadingRulesOutcome) {
-  const uint32_t seed = val::Seed(31);
-  SCOPED_TRACE(val::SeedTrace(seed));
+  const uint32_t seed = Seed(31);
+  SCOPED_TRACE(SeedTrace(seed));
   std::mt19937 rng(seed);
   auto bytes = [&](size_t n) {
     std::vector<uint8_t> b(n);
@@ -173,7 +171,7 @@ TEST(FullState, BadStateGivesTheReadingRulesOutcome) {
     au::StateDictionary state;
     std::vector<uint8_t> record;  // what the restore reads as the record
   };
-  au::StateDictionary good = val::NewUnit()->fullState();
+  au::StateDictionary good = NewUnit()->fullState();
   std::vector<Case> cases;
   {
     au::StateDictionary s = good;
@@ -213,38 +211,34 @@ TEST(FullState, BadStateGivesTheReadingRulesOutcome) {
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto unit = val::NewUnit();
-    val::Recall(*unit, 9);
-    std::vector<float> before = val::TreeValues(*unit);
+    auto unit = NewUnit();
+    Recall(*unit, 9);
+    std::vector<float> before = TreeValues(*unit);
     unit->setFullState(c.state);
     ExpectValues(*unit, Expected(*unit, c.record, before));
     EXPECT_EQ(unit->currentPreset().number, 9) << "a restore changes no current preset";
-    EXPECT_EQ(val::StateData(*unit).size(), 408u);
-    EXPECT_TRUE(val::AllFinite(RenderShort(*unit)));
+    EXPECT_EQ(StateData(*unit).size(), 408u);
+    EXPECT_TRUE(AllFinite(RenderShort(*unit)));
   }
 }
 
 // A state file as a host keeps it, whose preset name has a NUL byte in it (a file broken
 // on disk): it reads, and its data restores.
 TEST(FullState, StateFileWithANulByteInAString) {
-  auto a = val::NewUnit();
-  val::Recall(*a, 22);
-  const std::string path = "state-with-nul-" + std::to_string(::getpid()) + ".aupreset";
+  auto a = NewUnit();
+  Recall(*a, 22);
+  ScratchDir dir;
+  const std::string path = dir / "state-with-nul.aupreset";
   WriteStateFile(path, a->fullState());
-  std::string text;
-  {
-    std::ifstream f(path, std::ios::binary);
-    text.assign(std::istreambuf_iterator<char>(f), {});
-  }
+  std::string text = ReadFile(path);
   size_t name = text.find("<string>");
   ASSERT_NE(name, std::string::npos);
   text.insert(name + 8 + 2, 1, '\0');
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
   au::StateDictionary read = ReadStateFile(path);
-  std::remove(path.c_str());
-  auto b = val::NewUnit();
+  auto b = NewUnit();
   b->setFullState(read);
-  EXPECT_EQ(val::StateData(*b), val::StateData(*a));
+  EXPECT_EQ(StateData(*b), StateData(*a));
 }
 
 }  // namespace

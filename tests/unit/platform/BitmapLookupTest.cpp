@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "EditorTestUtil.h"
+#include "../editor/EditorTestSupport.h"
 #include "platform/igraphics/BitmapLookup.h"
 
 using namespace iplug::igraphics;
-using namespace editor_test;
+using namespace testsupport;
 
 TEST(BitmapLookup, ScaleSearchOrder) {
   const struct {
@@ -34,30 +34,32 @@ TEST(BitmapLookup, OnlyPngAndJpegAreBitmaps) {
 TEST(BitmapLookup, LooksInTheBundleThenTheMusicFolderThenAnAbsolutePath) {
   ScratchDir bundle, music, elsewhere;
   std::filesystem::create_directories(music / "ZazuzodOrived/Resources");
-  EnvGuard b("ZAZUZOD_RESOURCES", bundle.path());
-  EnvGuard m("XDG_MUSIC_DIR", music.path());
+  EnvGuard b("ZAZUZOD_RESOURCES", bundle.Path());
+  EnvGuard m("XDG_MUSIC_DIR", music.Path());
+  const BundleResources id{"id", "ZAZUZOD_RESOURCES", "", "ZazuzodOrived"};
+  BundleResources noID = id;
+  noID.bundleID = "";
 
   WritePng(music / "ZazuzodOrived/Resources/x.png", 2, 2);
-  EXPECT_EQ(LocateBitmapFile("x.png", "id", "ZazuzodOrived"), music / "ZazuzodOrived/Resources/x.png");
+  EXPECT_EQ(LocateBitmapFile("x.png", id), music / "ZazuzodOrived/Resources/x.png");
   WritePng(bundle / "x.png", 2, 2);
-  EXPECT_EQ(LocateBitmapFile("x.png", "id", "ZazuzodOrived"), bundle / "x.png");
+  EXPECT_EQ(LocateBitmapFile("x.png", id), bundle / "x.png");
   // Without a bundle identifier there is no bundle to look in.
-  EXPECT_EQ(LocateBitmapFile("x.png", "", "ZazuzodOrived"), music / "ZazuzodOrived/Resources/x.png");
+  EXPECT_EQ(LocateBitmapFile("x.png", noID), music / "ZazuzodOrived/Resources/x.png");
 
   WritePng(elsewhere / "y.png", 2, 2);
-  EXPECT_EQ(LocateBitmapFile(elsewhere / "y.png", "id", "ZazuzodOrived"), elsewhere / "y.png");
-  EXPECT_EQ(LocateBitmapFile("y.png", "id", "ZazuzodOrived"), "");
+  EXPECT_EQ(LocateBitmapFile(elsewhere / "y.png", id), elsewhere / "y.png");
+  EXPECT_EQ(LocateBitmapFile("y.png", id), "");
   // A relative path does not reach out of the places looked in.
-  EXPECT_EQ(LocateBitmapFile("../" + std::filesystem::path(elsewhere.path()).filename().string() + "/y.png", "id",
-                             "ZazuzodOrived"),
-            "");
+  EXPECT_EQ(
+      LocateBitmapFile("../" + elsewhere.Path().filename().string() + "/y.png", id),
+      "");
 }
 
 class LoadBitmapTest : public ::testing::Test {
  protected:
-  LoadBitmapTest() : bundleEnv("ZAZUZOD_RESOURCES", bundle.path()), musicEnv("XDG_MUSIC_DIR", music.path()) {
-    g.SetBundleID("com.vexla.ZazuzodOrived.AUv3");
-    g.SetSharedResourcesSubPath("ZazuzodOrived");
+  LoadBitmapTest() : bundleEnv("ZAZUZOD_RESOURCES", bundle.Path()), musicEnv("XDG_MUSIC_DIR", music.Path()) {
+    g.SetBundleResources({"com.vexla.ZazuzodOrived.AUv3", "ZAZUZOD_RESOURCES", "", "ZazuzodOrived"});
   }
   ScratchDir bundle, music;
   EnvGuard bundleEnv, musicEnv;

@@ -1,32 +1,15 @@
-// The main queue: FIFO tasks, timers on the virtual and the real clock, removal from inside
-// a tick, and tasks that outlive their audio unit.
+// The main queue: FIFO tasks, timers on the virtual and the real clock, and removal from
+// inside a tick.
 
 #include <chrono>
 #include <thread>
 
-#include "CoreTestUtil.h"
+#include "MainQueueFixture.h"
 
 namespace {
 
 using iplug::MainQueue;
-
-class Queue : public ::testing::Test {
- protected:
-  void SetUp() override {
-    q.Reset();
-    q.SetClock(MainQueue::Clock::kVirtual);
-    q.BindToCurrentThread();
-    start = q.Now();
-  }
-  void TearDown() override {
-    q.Reset();
-    q.SetClock(MainQueue::Clock::kVirtual);
-  }
-  double Since() const { return q.Now() - start; }
-  MainQueue& q = MainQueue::Get();
-  double start = 0;
-  std::vector<std::string> log;
-};
+using namespace testsupport;
 
 TEST_F(Queue, TasksRunInOrderIncludingThoseQueuedMeanwhile) {
   q.Dispatch([&] {
@@ -138,28 +121,6 @@ TEST_F(Queue, TheMainThreadIsWhoeverBoundItselfLast) {
   EXPECT_FALSE(q.IsMainThread());
   q.BindToCurrentThread();
   EXPECT_TRUE(q.IsMainThread());
-}
-
-TEST_F(Queue, TasksOfAUnitReleasedBeforeTheyRunDoNothing) {
-  auto unit = au::AudioUnit::Create();
-  au::Preset p = unit->factoryPresets()[3];
-  unit->setCurrentPreset(&p);
-  unit.reset();
-  q.RunPending();  // timer start, recall of 0 and of 3: all find the unit gone
-  q.Advance(0.1);
-}
-
-TEST_F(Queue, TheIdleTimerStartsAfterCreationAndStopsWithTheUnit) {
-  auto unit = au::AudioUnit::Create();
-  ZazuzodOrived& plug = coretest::Plug(*unit);
-  q.RunPending();
-  // A host value on its way to the editor; without an editor it goes nowhere, but the
-  // tick that delivers it must run.
-  unit->parameterTree().parameterWithAddress(kVolume)->setValue(0.7f);
-  q.Advance(0.1);
-  EXPECT_EQ(plug.volume_value.load(), 0.7f);
-  unit.reset();
-  q.Advance(0.1);
 }
 
 }  // namespace
