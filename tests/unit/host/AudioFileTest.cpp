@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #include "HostTestUtil.h"
@@ -83,7 +84,7 @@ TEST(AudioFile, AWavStreamHasAHeaderWithTheRightSizes) {
   for (int subtype : {SF_FORMAT_FLOAT, SF_FORMAT_PCM_16, SF_FORMAT_PCM_24}) {
     SCOPED_TRACE(subtype);
     std::string bytes;
-    std::thread reader([&] { bytes = ReadText(fifo); });
+    std::thread reader([&] { bytes = ReadFile(fifo); });
     {
       AudioFileWriter w(fifo, 44100, SF_FORMAT_WAV | subtype, 3000);
       w.Write(left.data(), right.data(), 1000);
@@ -124,7 +125,7 @@ TEST(AudioFile, AHeaderThatClaimsTooMuchIsReadAsFarAsItGoes) {
   Scratch dir;
   const StereoAudio audio{48000, std::vector<float>(1000, 0.25f), std::vector<float>(1000, -0.25f)};
   WriteAudioFile(dir / "a.wav", audio, SampleFormat::kPcm16);
-  std::string bytes = ReadText(dir / "a.wav");
+  std::string bytes = ReadFile(dir / "a.wav");
   const size_t data = bytes.find("data");
   ASSERT_NE(data, std::string::npos);
   const uint32_t huge = 0xFFFFFFF0u;  // 2^30 frames claimed

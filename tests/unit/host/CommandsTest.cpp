@@ -1,17 +1,18 @@
 // The zazuzod binary on private devices, FIFOs, links and signals in a scratch folder: the
 // rules every command keeps, run as a user runs them.
 #include <signal.h>
-#include <spawn.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #include "HostTestUtil.h"
 #include "host/AudioFile.h"
 
 using namespace hosttest;
+using testsupport::CommandResult;
 
 namespace {
 
@@ -27,7 +28,19 @@ struct Commands : ::testing::Test {
     }
     WriteAudioFile(in, a, SampleFormat::kFloat);
   }
-  RunResult Z(const std::string& args, const std::string& redirect = "") const { return Zazuzod(dir, args, redirect); }
+  // What a run gave on standard output, as a file of the folder for a reader.
+  std::string Keep(const std::string& name, const std::string& bytes) const {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+    return dir / name;
+  }
+  // A run with its standard output on `out`: status and stderr.
+  CommandResult WithStdout(const std::vector<std::string>& args, const std::string& out) const {
+    CommandResult r;
+    r.status = Wait(StartZazuzod(args, out, dir / ".err"));
+    r.err = ReadFile(dir / ".err");
+    std::filesystem::remove(dir / ".err");
+    return r;
+  }
 };
 
 bool IsCharDevice(const std::string& path) {
@@ -37,47 +50,46 @@ bool IsCharDevice(const std::string& path) {
 
 TEST_F(Commands, DevicesAndStandardOutputAreWrittenDirectly) {
   const std::string full = dir.FullNode(), null = dir.NullNode();
-  RunResult r = Z("process " + Quote(in) + " " + Quote(full));
+  CommandResult r = RunZazuzod({"process", in, full});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "zazuzod process: cannot write " + full + ": No space left on device\n");
-  r = Z("process " + Quote(in) + " " + Quote(null));
+  r = RunZazuzod({"process", in, null});
   EXPECT_EQ(r.status, 0) << r.err;
-  r = Z("editor " + Quote(full));
+  r = RunZazuzod({"editor", full});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "zazuzod editor: cannot write " + full + ": No space left on device\n");
-  r = Z("info --save-state " + Quote(full));
+  r = RunZazuzod({"info", "--save-state", full});
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(IsCharDevice(full) && IsCharDevice(null));
 
   // WAV on standard output, sized from the input's length.
-  r = Z("process " + Quote(in) + " - --format pcm16 --quiet", ">" + Quote(dir / "stdout.wav"));
+  r = RunZazuzod({"process", in, "-", "--format", "pcm16", "--quiet"});
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::string bytes = ReadText(dir / "stdout.wav");
   uint32_t riff = 0;
-  std::memcpy(&riff, bytes.data() + 4, 4);
-  EXPECT_EQ(riff, bytes.size() - 8);
-  EXPECT_EQ(ReadAudioFile(dir / "stdout.wav").Frames(), 4800u);
+  std::memcpy(&riff, r.out.data() + 4, 4);
+  EXPECT_EQ(riff, r.out.size() - 8);
+  EXPECT_EQ(ReadAudioFile(Keep("stdout.wav", r.out)).Frames(), 4800u);
   // Kinds that libsndfile streams go through it; what would share standard output with
   // the file goes to stderr.
-  r = Z("process " + Quote(in) + " - --type ogg", ">" + Quote(dir / "stdout.ogg"));
+  r = RunZazuzod({"process", in, "-", "--type", "ogg"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(ReadText(dir / "stdout.ogg").substr(0, 4), "OggS");
-  EXPECT_EQ(ReadAudioFile(dir / "stdout.ogg").Frames(), 4800u);
-  r = Z("demo -", ">" + Quote(dir / "demo.wav"));
+  EXPECT_EQ(r.out.substr(0, 4), "OggS");
+  EXPECT_EQ(ReadAudioFile(Keep("stdout.ogg", r.out)).Frames(), 4800u);
+  r = RunZazuzod({"demo", "-"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(ReadAudioFile(dir / "demo.wav").Frames(), 8u * 48000u);
+  EXPECT_EQ(ReadAudioFile(Keep("demo.wav", r.out)).Frames(), 8u * 48000u);
   EXPECT_EQ(r.err.rfind("wrote -: 4 bars", 0), 0u) << r.err;
-  r = Z("editor - --click 496,386", ">" + Quote(dir / "e.png"));
+  r = RunZazuzod({"editor", "-", "--click", "496,386"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(ReadText(dir / "e.png").substr(1, 3), "PNG");
+  EXPECT_EQ(r.out.substr(1, 3), "PNG");
   EXPECT_EQ(r.err, "24\tGlitch Wet\t1\n");
-  r = Z("info --save-state -", ">" + Quote(dir / "state.aupreset"));
+  r = RunZazuzod({"info", "--save-state", "-"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(ReadText(dir / "state.aupreset").rfind("<?xml", 0), 0u);
+  EXPECT_EQ(r.out.rfind("<?xml", 0), 0u);
   EXPECT_NE(r.err.find("current preset"), std::string::npos);
   // A container that cannot stream is refused before any work.
   for (const char* type : {"aiff", "flac"}) {
-    r = Z("process " + Quote(in) + " - --type " + type);
+    r = RunZazuzod({"process", in, "-", "--type", type});
     EXPECT_EQ(r.status, 2) << type;
     EXPECT_EQ(r.out, "") << type;
   }
@@ -85,27 +97,32 @@ TEST_F(Commands, DevicesAndStandardOutputAreWrittenDirectly) {
 
 // Input from a pipe has no length to put in a WAV stream's header: said, as sox says it.
 TEST_F(Commands, APipedInputStreamsAndSaysWhatItCannotKnow) {
-  RunResult r = Zazuzod(dir, "process - " + Quote(dir / "out.wav") + " <" + Quote(in));
+  testsupport::CommandOptions piped;
+  piped.input = ReadFile(in);
+  CommandResult r = RunZazuzod({"process", "-", dir / "out.wav"}, piped);
   EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
   EXPECT_EQ(ReadAudioFile(dir / "out.wav").Frames(), 4800u);
-  const std::string fifo = dir.Fifo("in.fifo");
-  std::thread feed([&] { std::ofstream(fifo, std::ios::binary) << ReadText(in); });
-  r = Zazuzod(dir, "process - - --quiet <" + Quote(fifo), "| cat >" + Quote(dir / "piped.wav"));
-  feed.join();
+  r = RunZazuzod({"process", "-", "-", "--quiet"}, piped);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "zazuzod process: warning: the length in the WAV header of standard output will be wrong: the "
                    "input's length is not known and a stream cannot be rewound to fix it\n");
-  EXPECT_EQ(ReadText(dir / "piped.wav").size(), ReadText(dir / "out.wav").size() - 32);  // no pad chunk
+  EXPECT_EQ(r.out.size(), ReadFile(dir / "out.wav").size() - 32);  // the file's header has a pad chunk
+  EXPECT_EQ(ReadAudioFile(Keep("piped.wav", r.out)).Frames(), 4800u);
 }
 
 TEST_F(Commands, FailedWritesToStandardOutputExitWithOne) {
   const std::string full = dir.FullNode();
-  for (const char* args : {"info", "info --json", "--version", "--help", "process --help",
-                           "demo x.wav", "editor x.png --click 496,386"}) {
-    SCOPED_TRACE(args);
-    const RunResult r = Zazuzod(dir, args, ">" + Quote(full));
+  const std::vector<std::vector<std::string>> runs = {
+      {"info"}, {"info", "--json"}, {"--version"}, {"--help"}, {"process", "--help"},
+      {"demo", dir / "x.wav"}, {"editor", dir / "x.png", "--click", "496,386"}};
+  const std::string said = ": cannot write to standard output: No space left on device\n";
+  for (const auto& args : runs) {
+    SCOPED_TRACE(testsupport::CommandLine(args));
+    const CommandResult r = WithStdout(args, full);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.find("cannot write to standard output: No space left on device\n"), r.err.size() - 57) << r.err;
+    ASSERT_GE(r.err.size(), said.size()) << r.err;
+    EXPECT_EQ(r.err.substr(r.err.size() - said.size()), said) << r.err;
   }
 }
 
@@ -113,7 +130,7 @@ TEST_F(Commands, ALinkStaysAndTheFileItNamesIsReplacedKeepingItsMode) {
   WriteAudioFile(dir / "real.wav", StereoAudio{48000, {0.f}, {0.f}}, SampleFormat::kFloat);
   ::chmod((dir / "real.wav").c_str(), 0640);
   std::filesystem::create_symlink("real.wav", dir / "link.wav");
-  const RunResult r = Z("process " + Quote(in) + " " + Quote(dir / "link.wav"));
+  const CommandResult r = RunZazuzod({"process", in, dir / "link.wav"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.wav"));
   EXPECT_EQ(ReadAudioFile(dir / "real.wav").Frames(), 4800u);
@@ -128,17 +145,13 @@ TEST_F(Commands, ASignalLeavesTheTargetAsItWas) {
   const std::string fifo = dir.Fifo("in.fifo");
   const std::string out = dir / "out.wav";
   WriteAudioFile(out, StereoAudio{48000, {0.5f}, {0.5f}}, SampleFormat::kFloat);
-  const std::string before = ReadText(out);
-  const std::string input = ReadText(in);
+  const std::string before = ReadFile(out);
+  const std::string input = ReadFile(in);
+  std::filesystem::create_directory(dir / "logs");
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(sig);
-    const std::string bin = ZAZUZOD_BIN;
-    std::vector<std::string> args = {bin, "process", fifo, out, "--quiet"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(::posix_spawn(&pid, bin.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    const pid_t pid = StartZazuzod({"process", fifo, out, "--quiet"}, dir / "logs/out", dir / "logs/err");
+    ASSERT_GT(pid, 0);
     const int fd = ::open(fifo.c_str(), O_WRONLY);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::write(fd, input.data(), 20000), 20000);  // the header and a little: then nothing
@@ -149,13 +162,10 @@ TEST_F(Commands, ASignalLeavesTheTargetAsItWas) {
     }
     EXPECT_TRUE(temporary);
     ::kill(pid, sig);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    EXPECT_EQ(Wait(pid), 128 + sig);
     ::close(fd);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
-    EXPECT_EQ(ReadText(out), before);
-    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"in.fifo", "in.wav", "out.wav"}));
+    EXPECT_EQ(ReadFile(out), before);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"in.fifo", "in.wav", "logs", "out.wav"}));
   }
 }
 
@@ -163,30 +173,30 @@ TEST_F(Commands, RefusalsComeBeforeAnyWorkWithStatusTwo) {
   const std::string out = dir / "out.wav";
   std::filesystem::create_symlink("in.wav", dir / "alias.wav");
   const struct {
-    std::string args;
+    std::vector<std::string> args;
     std::string message;  // what stderr's one line holds
   } cases[] = {
-      {"process " + Quote(in) + " " + Quote(in), "INPUT and OUTPUT name the same file"},
-      {"process " + Quote(in) + " " + Quote(dir / "alias.wav"), "INPUT and OUTPUT name the same file"},
-      {"process " + Quote(in) + " " + Quote(out) + " --save-state " + Quote(in), "INPUT and --save-state name the same"},
-      {"info --state " + Quote(in) + " --save-state " + Quote(dir / "./in.wav"), "--state and --save-state name the same"},
-      {"process " + Quote(in) + " " + Quote(out) + " --save-state ''", "--save-state needs a value (FILE), not an empty"},
-      {"process " + Quote(in) + " " + Quote(out) + " --state=", "--state needs a value (FILE), not an empty"},
-      {"info --preset ''", "--preset needs a value (N|NAME), not an empty"},
-      {"process " + Quote(in) + " " + Quote(dir / "out.xyz"), ".xyz is not a kind of audio file that can be written"},
-      {"process " + Quote(in) + " " + Quote(out) + " --type nope", "--type nope is not a kind of audio file"},
-      {"process " + Quote(in) + " " + Quote(out) + " --block 0", "--block: 0 is outside 1 to 1048576"},
-      {"process " + Quote(in) + " " + Quote(out) + " --tempo=1,5", "--tempo: '1,5' is not a number"},
-      {"process " + Quote(in) + " " + Quote(out) + " --set 'Glitch Wet=maybe'", "is not a number nor one of off, on"},
-      {"process " + Quote(in) + " " + Quote(out) + " --preset 'no such'", "unknown preset 'no such'; the nearest are"},
-      {"process " + Quote(dir / "missing.wav") + " " + Quote(out), "No such file or directory"},
-      {"editor " + Quote(dir / "e.jpg"), "the editor writes PNG pictures only"},
-      {"editor " + Quote(dir / "e.png") + " --scale 3", "--scale: 3 is outside 1 to 2"},
-      {"process " + Quote(in) + " " + Quote(dir.Dir()), dir.Dir() + " is a folder, not a file to write"},
+      {{"process", in, in}, "INPUT and OUTPUT name the same file"},
+      {{"process", in, dir / "alias.wav"}, "INPUT and OUTPUT name the same file"},
+      {{"process", in, out, "--save-state", in}, "INPUT and --save-state name the same"},
+      {{"info", "--state", in, "--save-state", dir / "./in.wav"}, "--state and --save-state name the same"},
+      {{"process", in, out, "--save-state", ""}, "--save-state needs a value (FILE), not an empty"},
+      {{"process", in, out, "--state="}, "--state needs a value (FILE), not an empty"},
+      {{"info", "--preset", ""}, "--preset needs a value (N|NAME), not an empty"},
+      {{"process", in, dir / "out.xyz"}, ".xyz is not a kind of audio file that can be written"},
+      {{"process", in, out, "--type", "nope"}, "--type nope is not a kind of audio file"},
+      {{"process", in, out, "--block", "0"}, "--block: 0 is outside 1 to 1048576"},
+      {{"process", in, out, "--tempo=1,5"}, "--tempo: '1,5' is not a number"},
+      {{"process", in, out, "--set", "Glitch Wet=maybe"}, "is not a number nor one of off, on"},
+      {{"process", in, out, "--preset", "no such"}, "unknown preset 'no such'; the nearest are"},
+      {{"process", dir / "missing.wav", out}, "No such file or directory"},
+      {{"editor", dir / "e.jpg"}, "the editor writes PNG pictures only"},
+      {{"editor", dir / "e.png", "--scale", "3"}, "--scale: 3 is outside 1 to 2"},
+      {{"process", in, dir.Dir()}, dir.Dir() + " is a folder, not a file to write"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.args);
-    const RunResult r = Z(c.args);
+    SCOPED_TRACE(testsupport::CommandLine(c.args));
+    const CommandResult r = RunZazuzod(c.args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
@@ -196,7 +206,7 @@ TEST_F(Commands, RefusalsComeBeforeAnyWorkWithStatusTwo) {
 
 // A missing folder is found before rendering: the output is never begun.
 TEST_F(Commands, AMissingFolderIsFoundAtOnce) {
-  const RunResult r = Z("process " + Quote(in) + " " + Quote(dir / "out.wav") + " --save-state " + Quote(dir / "no/s.aupreset"));
+  const CommandResult r = RunZazuzod({"process", in, dir / "out.wav", "--save-state", dir / "no/s.aupreset"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "zazuzod process: cannot write " + (dir / "no/s.aupreset") + ": the folder " + (dir / "no") +
                        " does not exist\n");
@@ -204,9 +214,12 @@ TEST_F(Commands, AMissingFolderIsFoundAtOnce) {
 }
 
 TEST_F(Commands, HelpVersionAndNotesOnValuesThePluginReplaces) {
-  RunResult r = Z("--version");
+  testsupport::CommandOptions here;
+  here.workDir = dir.Path();
+  CommandResult r = RunZazuzod({"--version"}, here);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "zazuzod 1.0.0\n");
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"in.wav"});  // no preset recalled, no dump written
   const struct {
     const char* command;
     std::vector<const char*> options;
@@ -218,12 +231,12 @@ TEST_F(Commands, HelpVersionAndNotesOnValuesThePluginReplaces) {
   };
   for (const auto& h : helps)
     for (const char* flag : {"--help", "-h"}) {
-      r = Z(std::string(h.command) + " " + flag);
+      r = RunZazuzod({h.command, flag});
       EXPECT_EQ(r.status, 0) << h.command;
       for (const char* o : h.options) EXPECT_NE(r.out.find(o), std::string::npos) << h.command << " " << o;
     }
 
-  r = Z("process " + Quote(in) + " " + Quote(dir / "out.wav") + " --tempo 0 --meter 0/4");
+  r = RunZazuzod({"process", in, dir / "out.wav", "--tempo", "0", "--meter", "0/4"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err,
             "zazuzod process: note: --tempo 0 gives less than one sample per beat; the plug-in plays at 120 beats per "
@@ -231,7 +244,7 @@ TEST_F(Commands, HelpVersionAndNotesOnValuesThePluginReplaces) {
             "zazuzod process: note: --meter numerator 0 gives no bar; the plug-in's glitch slicer does not slice and "
             "its saw LFO counts a bar of 1 beat\n");
   // Just inside: one sample per beat is taken as it is.
-  r = Z("process " + Quote(in) + " " + Quote(dir / "out.wav") + " --tempo 2880000 --meter 1/4");
+  r = RunZazuzod({"process", in, dir / "out.wav", "--tempo", "2880000", "--meter", "1/4"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
 }
@@ -243,24 +256,26 @@ TEST_F(Commands, ClippingAndTruncatedInputAreReported) {
   hot.left[10] = 0.9f;
   WriteAudioFile(dir / "hot-in.wav", hot, SampleFormat::kFloat);
   // The dry signal alone, twice as loud: 0.75 and 0.9 go past full scale.
-  const std::string loud = " --format pcm16 --set VOLUME=1 --set 'Dry MIX=1' --set 'Glitch Dry=0' --set 'Glitch Wet=0'";
-  RunResult r = Z("process " + Quote(dir / "hot-in.wav") + " " + Quote(dir / "hot.wav") + loud);
+  std::vector<std::string> loud = {"process",     dir / "hot-in.wav", dir / "hot.wav", "--format", "pcm16",
+                                   "--set",       "VOLUME=1",         "--set",         "Dry MIX=1",
+                                   "--set",       "Glitch Dry=0",     "--set",         "Glitch Wet=0"};
+  CommandResult r = RunZazuzod(loud);
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "zazuzod process: " + (dir / "hot.wav") + ": clipped 101 samples (peak +5.1 dBFS)\n");
-  r = Z("process " + Quote(dir / "hot-in.wav") + " " + Quote(dir / "hot.wav") + loud + " --quiet");
+  loud.push_back("--quiet");
+  r = RunZazuzod(loud);
   EXPECT_EQ(r.err, "");
 
-  std::string bytes = ReadText(in);
+  std::string bytes = ReadFile(in);
   const size_t data = bytes.find("data");
   const uint32_t huge = 0xFFFFFFF8u;
   std::memcpy(bytes.data() + data + 4, &huge, 4);
-  std::ofstream(dir / "claims.wav", std::ios::binary) << bytes;
-  r = Z("process " + Quote(dir / "claims.wav") + " " + Quote(dir / "out.wav"));
+  const std::string claims = Keep("claims.wav", bytes);
+  r = RunZazuzod({"process", claims, dir / "out.wav"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "zazuzod process: warning: " + (dir / "claims.wav") +
-                       " ends after 4800 frames; its header says 536870911\n");
+  EXPECT_EQ(r.err, "zazuzod process: warning: " + claims + " ends after 4800 frames; its header says 536870911\n");
   EXPECT_EQ(ReadAudioFile(dir / "out.wav").Frames(), 4800u);
-  r = Z("editor " + Quote(dir / "e.png") + " --input " + Quote(dir / "claims.wav") + " --seconds 0.05");
+  r = RunZazuzod({"editor", dir / "e.png", "--input", claims, "--seconds", "0.05"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");  // only 0.05 seconds read: the end is never reached
 }

@@ -1,40 +1,34 @@
 #pragma once
-// A scratch folder for the host's files, private device nodes and FIFOs in it, and runs of
-// the zazuzod binary with its output kept there.
+// The host's tests: a scratch folder with private device nodes and FIFOs in it, and a run of
+// zazuzod whose standard output is a file of the test's choosing (a device, say).
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/HostSetup.h"
+#include "support/Command.h"
+#include "support/Files.h"
 
 namespace hosttest {
 
-class Scratch {
- public:
-  Scratch() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zazuzod-host-XXXXXX").string();
-    mDir = ::mkdtemp(pattern.data()) ? pattern : std::string();
-  }
-  ~Scratch() {
-    std::error_code ec;
-    std::filesystem::remove_all(mDir, ec);
-  }
-  std::string operator/(const std::string& name) const { return mDir + "/" + name; }
-  const std::string& Dir() const { return mDir; }
+using testsupport::ReadFile;
+using testsupport::RunZazuzod;
 
-  // Private nodes, never the machine's own: char 1,3 reads empty and takes every write,
-  // char 1,7 answers every write with "no space".
+class Scratch : public testsupport::ScratchDir {
+ public:
+  std::string Dir() const { return Path().string(); }
+  // Private nodes, never the machine's own: char 1,3 takes every write, char 1,7 answers
+  // every write with "no space".
   std::string NullNode() const { return Node("null", 3); }
   std::string FullNode() const { return Node("full", 7); }
   std::string Fifo(const std::string& name) const {
@@ -42,11 +36,9 @@ class Scratch {
     EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
     return path;
   }
-
-  // The names in the folder but `except`, sorted.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(mDir)) names.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(Path())) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -57,36 +49,31 @@ class Scratch {
     EXPECT_EQ(::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, minor)), 0) << path;
     return path;
   }
-  std::string mDir;
 };
 
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-inline std::string ReadText(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
+// Starts zazuzod with these arguments, its standard output opened on `out` and its stderr
+// on `err`; returns its process id.
+inline pid_t StartZazuzod(const std::vector<std::string>& args, const std::string& out, const std::string& err) {
+  std::vector<std::string> all = {ZAZUZOD_BIN};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = -1;
+  if (::posix_spawn(&pid, all[0].c_str(), &files, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&files);
+  return pid;
 }
 
-// zazuzod with these (shell-quoted) arguments; stdout and stderr are kept in the scratch
-// folder and then removed. `redirect` may replace the stdout redirection.
-inline RunResult Zazuzod(const Scratch& dir, const std::string& args, const std::string& redirect = "") {
-  const std::string out = dir / ".out", err = dir / ".err";
-  const std::string cmd = std::string("'") + ZAZUZOD_BIN + "' " + args + " 2>'" + err + "' " +
-                          (redirect.empty() ? ">'" + out + "'" : redirect);
-  RunResult r;
-  const int w = std::system(cmd.c_str());
-  r.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
-  r.out = ReadText(out);
-  r.err = ReadText(err);
-  std::filesystem::remove(out);
-  std::filesystem::remove(err);
-  return r;
+// Its exit status, -1 when a signal ended it.
+inline int Wait(pid_t pid) {
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The message of the UsageError `f` throws; fails when it throws none.
@@ -100,7 +87,5 @@ std::string UsageMessage(F f) {
   ADD_FAILURE() << "no UsageError";
   return "";
 }
-
-inline std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
 }  // namespace hosttest

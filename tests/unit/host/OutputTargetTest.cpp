@@ -2,6 +2,7 @@
 // written directly, and the same file named twice.
 #include <sys/stat.h>
 
+#include <fstream>
 #include <thread>
 
 #include "HostTestUtil.h"
@@ -32,12 +33,12 @@ TEST(OutputTarget, AFileIsReplacedWholeKeepingItsMode) {
     OutputTarget t(dir / "out.txt");
     EXPECT_FALSE(t.Direct());
     Put(t, "new ");
-    EXPECT_EQ(ReadText(dir / "out.txt"), "old");  // untouched until the end
+    EXPECT_EQ(ReadFile(dir / "out.txt"), "old");  // untouched until the end
     EXPECT_EQ(dir.Names().size(), 2u);              // and the temporary file beside it
     Put(t, "text");
     t.Commit();
   }
-  EXPECT_EQ(ReadText(dir / "out.txt"), "new text");
+  EXPECT_EQ(ReadFile(dir / "out.txt"), "new text");
   EXPECT_EQ(Mode(dir / "out.txt") & 07777, 0604u);
   struct stat st {};
   ::stat((dir / "out.txt").c_str(), &st);
@@ -58,7 +59,7 @@ TEST(OutputTarget, WithoutCommitTheTargetStaysAndNoTemporaryIsLeft) {
   {
     OutputTarget t(dir / "new.txt");
   }
-  EXPECT_EQ(ReadText(dir / "out.txt"), "old");
+  EXPECT_EQ(ReadFile(dir / "out.txt"), "old");
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"out.txt"});
 }
 
@@ -73,7 +74,7 @@ TEST(OutputTarget, TheLongestNameAndANewFilesModeFromTheUmask) {
     t.Commit();
   }
   ::umask(old);
-  EXPECT_EQ(ReadText(name), "x");
+  EXPECT_EQ(ReadFile(name), "x");
   EXPECT_EQ(Mode(name) & 07777, 0640u);
 }
 
@@ -91,7 +92,7 @@ TEST(OutputTarget, ALinkStaysAndTheFileItNamesIsReplaced) {
   }
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.txt"));
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "link2.txt"));
-  EXPECT_EQ(ReadText(dir / "sub/real.txt"), "new");
+  EXPECT_EQ(ReadFile(dir / "sub/real.txt"), "new");
   EXPECT_EQ(Mode(dir / "sub/real.txt") & 07777, 0640u);
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"link.txt", "link2.txt", "sub"}));
 }
@@ -134,7 +135,7 @@ TEST(OutputTarget, AFifoGetsWritesAndLibraryWritesInOrder) {
   Scratch dir;
   const std::string fifo = dir.Fifo("fifo");
   std::string received;
-  std::thread reader([&] { received = ReadText(fifo); });
+  std::thread reader([&] { received = ReadFile(fifo); });
   {
     OutputTarget t(fifo);
     Put(t, "head:");
