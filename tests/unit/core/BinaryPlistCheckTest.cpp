@@ -3,6 +3,8 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 
 #include "CoreTestSupport.h"
@@ -99,7 +101,7 @@ constexpr size_t kOffsetWidthAt = 26, kRefWidthAt = 25, kCountAt = 24, kTopAt = 
 std::string Patched(std::string bytes, size_t fromEnd, uint64_t value, int width) {
   std::string v;
   PutBigEndian(v, value, width);
-  bytes.replace(bytes.size() - fromEnd, size_t(width), v);
+  std::copy(v.begin(), v.end(), bytes.end() - std::ptrdiff_t(fromEnd));
   return bytes;
 }
 
