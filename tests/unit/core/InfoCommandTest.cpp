@@ -1,18 +1,16 @@
 // `zazuzod info`: the JSON shape and values against an instance made in this process, state
 // files, and the exit statuses of bad usage and failed writes.
 
-#include <sys/wait.h>
-
 #include <charconv>
-#include <cstdio>
 #include <map>
 
-#include "CoreTestUtil.h"
+#include "CoreTestSupport.h"
 #include "host/HostSetup.h"
+#include "support/Command.h"
 
 namespace {
 
-using namespace coretest;
+using namespace testsupport;
 
 // A small JSON reader: objects keep their keys in order, numbers their text.
 struct Json {
@@ -132,29 +130,6 @@ class JsonReader {
   size_t mPos = 0;
 };
 
-struct CommandRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-// Runs the built zazuzod with the arguments (each already shell-quoted where needed).
-CommandRun Zazuzod(const std::string& args) {
-  const std::string errFile = (std::filesystem::temp_directory_path() / ("zazuzod-info-err-" + std::to_string(::getpid()))).string();
-  const std::string cmd = std::string("'") + ZAZUZOD_BIN + "' " + args + " 2>'" + errFile + "'";
-  CommandRun r;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) throw std::runtime_error("cannot run " + cmd);
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int w = ::pclose(p);
-  r.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
-  r.err = ReadFile(errFile);
-  std::filesystem::remove(errFile);
-  return r;
-}
-
 void ExpectMatchesUnit(const Json& doc, au::AudioUnit& unit) {
   EXPECT_EQ(doc.Keys(), (std::vector<std::string>{"component", "parameters", "presets", "currentPreset"}));
   const auto& params = unit.parameterTree().allParameters;
@@ -196,8 +171,8 @@ void ExpectMatchesUnit(const Json& doc, au::AudioUnit& unit) {
 }
 
 TEST(InfoCommand, DefaultJson) {
-  ScratchDir dir;
-  const CommandRun r = Zazuzod("info --json");
+  ScratchWorkDir dir;
+  const CommandResult r = RunZazuzod({"info", "--json"});
   ASSERT_EQ(r.status, 0) << r.err;
   const Json doc = JsonReader(r.out).ReadDocument();
   const Json& c = doc["component"];
@@ -227,23 +202,24 @@ TEST(InfoCommand, DefaultJson) {
 }
 
 TEST(InfoCommand, EveryPresetByNumber) {
-  ScratchDir dir;
+  ScratchWorkDir dir;
   auto unit = NewUnit();
   for (int n = 0; n < 36; ++n) {
     SCOPED_TRACE("preset " + std::to_string(n));
-    const CommandRun r = Zazuzod("info --json --preset " + std::to_string(n));
+    const CommandResult r = RunZazuzod({"info", "--json", "--preset", std::to_string(n)});
     ASSERT_EQ(r.status, 0) << r.err;
     Recall(*unit, n);
     ExpectMatchesUnit(JsonReader(r.out).ReadDocument(), *unit);
   }
-  const CommandRun byName = Zazuzod("info --json --preset Funky");
+  const CommandResult byName = RunZazuzod({"info", "--json", "--preset", "Funky"});
   ASSERT_EQ(byName.status, 0) << byName.err;
   EXPECT_EQ(JsonReader(byName.out).ReadDocument()["parameters"].items[kVolume]["value"].text, "0.800000011920929");
 }
 
 TEST(InfoCommand, StateFilesAndSets) {
-  ScratchDir dir;
-  CommandRun r = Zazuzod("info --preset 17 --set VOLUME=0.75 --set 7=1 --set 'Filter Type=0.3' --save-state saved.aupreset");
+  ScratchWorkDir dir;
+  CommandResult r = RunZazuzod({"info", "--preset", "17", "--set", "VOLUME=0.75", "--set", "7=1", "--set",
+                                "Filter Type=0.3", "--save-state", "saved.aupreset"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("VOLUME"), std::string::npos);  // the readable table
   EXPECT_NE(r.out.find("Crush"), std::string::npos);
@@ -254,13 +230,13 @@ TEST(InfoCommand, StateFilesAndSets) {
 
   auto unit = NewUnit();
   Recall(*unit, 17);
-  TreeParam(*unit, kVolume).setValue(0.75f);
-  TreeParam(*unit, kLfoSync).setValue(1.f);
-  TreeParam(*unit, kFilterType).setValue(0.3f);
+  Param(*unit, kVolume).setValue(0.75f);
+  Param(*unit, kLfoSync).setValue(1.f);
+  Param(*unit, kFilterType).setValue(0.3f);
   EXPECT_EQ(std::get<std::vector<uint8_t>>(saved.at("data")), std::get<std::vector<uint8_t>>(unit->fullState().at("data")));
 
   // Restored into a new instance: the same values; the current preset stays preset 0.
-  r = Zazuzod("info --json --state saved.aupreset");
+  r = RunZazuzod({"info", "--json", "--state", "saved.aupreset"});
   ASSERT_EQ(r.status, 0) << r.err;
   const Json doc = JsonReader(r.out).ReadDocument();
   auto fresh = NewUnit();
@@ -274,25 +250,35 @@ TEST(InfoCommand, StateFilesAndSets) {
 }
 
 TEST(InfoCommand, BadUsageExitsWithTwoAndOneLine) {
-  ScratchDir dir;
+  ScratchWorkDir dir;
   {
     std::ofstream("not-a-plist.aupreset") << "this is no property list";
     std::ofstream("array.aupreset") << "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>";
   }
-  const char* const cases[] = {
-      "info --frobnicate",         "info --set Nope=1",         "info --set 51=0.5",
-      "info --set -1=0.5",         "info --set VOLUME=loud",    "info --set VOLUME",
-      "info --preset 36",          "info --preset -1",          "info --preset 'No Such Preset'",
-      "info --preset",             "info --state missing.aupreset", "info --state not-a-plist.aupreset",
-      "info --state array.aupreset", "info stray",               "frobnicate",
-      "",
+  const std::vector<std::string> cases[] = {
+      {"info", "--frobnicate"},
+      {"info", "--set", "Nope=1"},
+      {"info", "--set", "51=0.5"},
+      {"info", "--set", "-1=0.5"},
+      {"info", "--set", "VOLUME=loud"},
+      {"info", "--set", "VOLUME"},
+      {"info", "--preset", "36"},
+      {"info", "--preset", "-1"},
+      {"info", "--preset", "No Such Preset"},
+      {"info", "--preset"},
+      {"info", "--state", "missing.aupreset"},
+      {"info", "--state", "not-a-plist.aupreset"},
+      {"info", "--state", "array.aupreset"},
+      {"info", "stray"},
+      {"frobnicate"},
+      {},
   };
-  for (const char* args : cases) {
-    SCOPED_TRACE(args);
-    const CommandRun r = Zazuzod(args);
+  for (const auto& args : cases) {
+    SCOPED_TRACE(testsupport::CommandLine(args));
+    const CommandResult r = RunZazuzod(args);
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.out.empty()) << r.out;
-    if (std::string(args).rfind("info", 0) == 0) {
+    if (!args.empty() && args[0] == "info") {
       EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
       EXPECT_EQ(r.err.rfind("zazuzod info: ", 0), 0u) << r.err;
     }
@@ -300,8 +286,8 @@ TEST(InfoCommand, BadUsageExitsWithTwoAndOneLine) {
 }
 
 TEST(InfoCommand, AFailedWriteExitsWithOneAndLeavesNoFile) {
-  ScratchDir dir;
-  const CommandRun r = Zazuzod("info --save-state no-such-dir/state.aupreset");
+  ScratchWorkDir dir;
+  const CommandResult r = RunZazuzod({"info", "--save-state", "no-such-dir/state.aupreset"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   EXPECT_FALSE(std::filesystem::exists("no-such-dir"));
