@@ -1,43 +1,39 @@
 // zazuzod process and zazuzod demo, run as a user runs them: files in, files out, exit
 // statuses, and something a listener would notice.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "host/AudioFile.h"
 #include "host/HostSetup.h"
 #include "host/OfflineRender.h"
 #include "engine/Parameters.h"
+#include "support/Command.h"
+#include "support/Files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::CommandResult;
+using testsupport::ReadFile;
+using testsupport::RunZazuzod;
+
+// A command line from pieces: the files of one run and the options several runs share.
+std::vector<std::string> Args(std::initializer_list<std::vector<std::string>> pieces) {
+  std::vector<std::string> args;
+  for (const auto& piece : pieces) args.insert(args.end(), piece.begin(), piece.end());
+  return args;
+}
 
 struct ProcessCommand : ::testing::Test {
-  fs::path dir;
-  void SetUp() override {
-    char templ[] = "/tmp/zazuzod-process-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir = templ;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  std::string Path(const std::string& name) const { return (dir / name).string(); }
-
-  // Exit status of zazuzod with these arguments (stderr kept in dir/stderr).
-  int Run(const std::string& args) const {
-    const std::string command = std::string(ZAZUZOD_BIN) + " " + args + " >" + Path("stdout") + " 2>" + Path("stderr");
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  testsupport::ScratchDir dir;
 
   // A WAV file of `channels` channels, each holding `samples` (interleaved as needed).
   static void WriteChannels(const std::string& path, const std::vector<float>& samples, int channels) {
@@ -73,13 +69,18 @@ struct ProcessCommand : ::testing::Test {
 // slice: all that is left is the dry signal times "Dry MIX". Without it the filter is heard.
 TEST_F(ProcessCommand, InsertSilenceLeavesOnlyTheDrySignal) {
   const StereoAudio input = Signal();
-  WriteAudioFile(Path("in.wav"), input, SampleFormat::kFloat);
-  const std::string common = " --set 'Glitch Dry=0' --set 'Glitch Wet=0' --set BEAT=0.5 --set 'Dry MIX=0.25'"
-                             " --set VOLUME=0.5 --set Freq=0.6 --quiet";
-  ASSERT_EQ(Run("process " + Path("in.wav") + " " + Path("silenced.wav") + common + " --set 'Insert Silence=1'"), 0);
-  ASSERT_EQ(Run("process " + Path("in.wav") + " " + Path("plain.wav") + common + " --set 'Insert Silence=0'"), 0);
-  const StereoAudio silenced = ReadAudioFile(Path("silenced.wav"));
-  const StereoAudio plain = ReadAudioFile(Path("plain.wav"));
+  const std::string in = dir / "in.wav";
+  WriteAudioFile(in, input, SampleFormat::kFloat);
+  const std::vector<std::string> common = {"--set", "Glitch Dry=0", "--set", "Glitch Wet=0",
+                                           "--set", "BEAT=0.5",     "--set", "Dry MIX=0.25",
+                                           "--set", "VOLUME=0.5",   "--set", "Freq=0.6",
+                                           "--quiet"};
+  const auto silencing = Args({{"process", in, dir / "silenced.wav"}, common, {"--set", "Insert Silence=1"}});
+  const auto plainRun = Args({{"process", in, dir / "plain.wav"}, common, {"--set", "Insert Silence=0"}});
+  ASSERT_EQ(RunZazuzod(silencing).status, 0);
+  ASSERT_EQ(RunZazuzod(plainRun).status, 0);
+  const StereoAudio silenced = ReadAudioFile(dir / "silenced.wav");
+  const StereoAudio plain = ReadAudioFile(dir / "plain.wav");
   ASSERT_EQ(silenced.Frames(), input.Frames());
   EXPECT_EQ(silenced.sampleRate, 48000.0);
   const double m = double(0.25f);
@@ -96,12 +97,16 @@ TEST_F(ProcessCommand, InsertSilenceLeavesOnlyTheDrySignal) {
 // An automation event acts from the start of the render call that contains its frame.
 TEST_F(ProcessCommand, AutomationActsFromItsRenderCall) {
   const StereoAudio input = Signal(4096);
-  WriteAudioFile(Path("in.wav"), input, SampleFormat::kFloat);
-  const std::string dryOnly = " --set 'Glitch Dry=0' --set 'Glitch Wet=0' --set 'Dry MIX=1' --set VOLUME=0.5 --block 512";
-  ASSERT_EQ(Run("process " + Path("in.wav") + " " + Path("plain.wav") + dryOnly), 0);
-  ASSERT_EQ(Run("process " + Path("in.wav") + " " + Path("out.wav") + dryOnly + " --automate 1000:VOLUME=0.001"), 0);
-  const StereoAudio plain = ReadAudioFile(Path("plain.wav"));
-  const StereoAudio out = ReadAudioFile(Path("out.wav"));
+  const std::string in = dir / "in.wav";
+  WriteAudioFile(in, input, SampleFormat::kFloat);
+  const std::vector<std::string> dryOnly = {"--set", "Glitch Dry=0", "--set", "Glitch Wet=0", "--set",
+                                            "Dry MIX=1",    "--set", "VOLUME=0.5",   "--block", "512"};
+  const auto automated =
+      Args({{"process", in, dir / "out.wav"}, dryOnly, {"--automate", "1000:VOLUME=0.001"}});
+  ASSERT_EQ(RunZazuzod(Args({{"process", in, dir / "plain.wav"}, dryOnly})).status, 0);
+  ASSERT_EQ(RunZazuzod(automated).status, 0);
+  const StereoAudio plain = ReadAudioFile(dir / "plain.wav");
+  const StereoAudio out = ReadAudioFile(dir / "out.wav");
   for (size_t i = 0; i < 512; ++i) ASSERT_EQ(out.left[i], input.left[i]) << i;
   EXPECT_EQ(plain.left, input.left);
   for (size_t i = 512; i < out.Frames(); ++i) ASSERT_EQ(out.left[i], float(double(input.left[i]) * double(0.001f) * 2.0)) << i;
@@ -109,11 +114,14 @@ TEST_F(ProcessCommand, AutomationActsFromItsRenderCall) {
 
 TEST_F(ProcessCommand, MonoFeedsBothChannelsAndFormatsAreWritten) {
   const StereoAudio signal = Signal(2000);
-  WriteChannels(Path("mono.wav"), signal.left, 1);
+  WriteChannels(dir / "mono.wav", signal.left, 1);
   for (const char* format : {"float", "pcm16", "pcm24"}) {
-    const std::string out = Path(std::string("out-") + format + ".wav");
-    ASSERT_EQ(Run("process " + Path("mono.wav") + " " + out + " --format " + format +
-                  " --set 'Dry MIX=1' --set 'Glitch Dry=0' --set 'Glitch Wet=0' --set VOLUME=0.5"),
+    std::string name = "out-";
+    name.append(format).append(".wav");
+    const std::string out = dir / name;
+    ASSERT_EQ(RunZazuzod({"process", dir / "mono.wav", out, "--format", format, "--set", "Dry MIX=1", "--set",
+                          "Glitch Dry=0", "--set", "Glitch Wet=0", "--set", "VOLUME=0.5"})
+                  .status,
               0)
         << format;
     const StereoAudio processed = ReadAudioFile(out);
@@ -123,68 +131,58 @@ TEST_F(ProcessCommand, MonoFeedsBothChannelsAndFormatsAreWritten) {
       ASSERT_EQ(processed.right[i], processed.left[i]) << format;
     }
   }
-  WriteChannels(Path("three.wav"), std::vector<float>(300, 0.1f), 3);
-  EXPECT_EQ(Run("process " + Path("three.wav") + " " + Path("out.wav")), 2);
-  EXPECT_FALSE(fs::exists(Path("out.wav")));
+  WriteChannels(dir / "three.wav", std::vector<float>(300, 0.1f), 3);
+  EXPECT_EQ(RunZazuzod({"process", dir / "three.wav", dir / "out.wav"}).status, 2);
+  EXPECT_FALSE(fs::exists(dir / "out.wav"));
 }
 
 TEST_F(ProcessCommand, BadUsageAndFailedFilesGiveTheirStatuses) {
-  WriteAudioFile(Path("in.wav"), Signal(1000), SampleFormat::kFloat);
-  const std::string in = Path("in.wav");
-  const std::string out = Path("out.wav");
+  WriteAudioFile(dir / "in.wav", Signal(1000), SampleFormat::kFloat);
+  const std::string in = dir / "in.wav";
+  const std::string out = dir / "out.wav";
   struct Case {
-    std::string args;
+    std::vector<std::string> args;
     int status;
   };
   const Case cases[] = {
-      {"process", 2},
-      {"process " + in, 2},
-      {"process " + in + " " + out + " --bogus", 2},
-      {"process " + in + " " + out + " --tempo fast", 2},
-      {"process " + in + " " + out + " --meter 4", 2},
-      {"process " + in + " " + out + " --block 0", 2},
-      {"process " + in + " " + out + " --format mp3", 2},
-      {"process " + in + " " + out + " --automate 10:NoSuchParameter=1", 2},
-      {"process " + in + " " + out + " --automate 999999:VOLUME=1", 2},
-      {"process " + in + " " + out + " --set VOLUME=loud", 2},
-      {"process " + in + " " + out + " --preset 99", 2},
-      {"process " + Path("missing.wav") + " " + out, 2},
-      {"process " + in + " " + Path("no/such/dir/out.wav"), 1},
-      {"demo a.wav b.wav", 2},
+      {{"process"}, 2},
+      {{"process", in}, 2},
+      {{"process", in, out, "--bogus"}, 2},
+      {{"process", in, out, "--tempo", "fast"}, 2},
+      {{"process", in, out, "--meter", "4"}, 2},
+      {{"process", in, out, "--block", "0"}, 2},
+      {{"process", in, out, "--format", "mp3"}, 2},
+      {{"process", in, out, "--automate", "10:NoSuchParameter=1"}, 2},
+      {{"process", in, out, "--automate", "999999:VOLUME=1"}, 2},
+      {{"process", in, out, "--set", "VOLUME=loud"}, 2},
+      {{"process", in, out, "--preset", "99"}, 2},
+      {{"process", dir / "missing.wav", out}, 2},
+      {{"process", in, dir / "no/such/dir/out.wav"}, 1},
+      {{"demo", "a.wav", "b.wav"}, 2},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Run(c.args), c.status) << c.args;
+    SCOPED_TRACE(testsupport::CommandLine(c.args));
+    const CommandResult r = RunZazuzod(c.args);
+    EXPECT_EQ(r.status, c.status);
     // One clear line on stderr.
-    std::string err;
-    {
-      FILE* f = std::fopen(Path("stderr").c_str(), "r");
-      char buf[4096];
-      size_t n = f ? std::fread(buf, 1, sizeof buf, f) : 0;
-      if (f) std::fclose(f);
-      err.assign(buf, n);
-    }
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.args << ": " << err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
   EXPECT_FALSE(fs::exists(out));
   // Nothing half-written is left beside the target.
-  for (const auto& e : fs::directory_iterator(dir))
+  for (const auto& e : fs::directory_iterator(dir.Path()))
     EXPECT_EQ(e.path().filename().string().find(".zazuzod-"), std::string::npos) << e.path();
 }
 
 TEST_F(ProcessCommand, DemoWritesAFewBarsAndSaysWhere) {
-  ASSERT_EQ(Run("demo " + Path("demo.wav")), 0);
-  const StereoAudio demo = ReadAudioFile(Path("demo.wav"));
+  const CommandResult r = RunZazuzod({"demo", dir / "demo.wav"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const StereoAudio demo = ReadAudioFile(dir / "demo.wav");
   EXPECT_EQ(demo.sampleRate, 48000.0);
   EXPECT_EQ(demo.Frames(), 8u * 48000u);  // four bars at 120 beats per minute
   double energy = 0.0;
   for (float v : demo.left) energy += double(v) * v;
   EXPECT_GT(energy, 1.0);
-  FILE* f = std::fopen(Path("stdout").c_str(), "r");
-  char buf[512] = {};
-  ASSERT_NE(f, nullptr);
-  std::fread(buf, 1, sizeof buf - 1, f);
-  std::fclose(f);
-  EXPECT_NE(std::string(buf).find(Path("demo.wav")), std::string::npos);
+  EXPECT_NE(r.out.find(dir / "demo.wav"), std::string::npos);
 }
 
 // The same run gives the same file, byte for byte (rand is never seeded, nothing time-stamps
@@ -192,12 +190,15 @@ TEST_F(ProcessCommand, DemoWritesAFewBarsAndSaysWhere) {
 // also where a block does not divide a piece.
 TEST_F(ProcessCommand, RunsAreReproducibleAndPiecesJoinSeamlessly) {
   const StereoAudio input = Signal(150000);
-  WriteAudioFile(Path("in.wav"), input, SampleFormat::kFloat);
-  const std::string options = " --block 1000 --tempo 97 --start 12345 --set 'Glitch Dry=0' --set 'Glitch Wet=0'"
-                              " --set 'Insert Silence=0' --set 'Filter Type random=0' --automate 70000:Freq=0.9";
-  ASSERT_EQ(Run("process " + Path("in.wav") + " " + Path("a.wav") + options), 0);
-  ASSERT_EQ(Run("process " + Path("in.wav") + " " + Path("b.wav") + options), 0);
-  EXPECT_EQ(std::system(("cmp -s " + Path("a.wav") + " " + Path("b.wav")).c_str()), 0);
+  const std::string in = dir / "in.wav";
+  WriteAudioFile(in, input, SampleFormat::kFloat);
+  const std::vector<std::string> options = {"--block", "1000", "--tempo", "97", "--start", "12345",
+                                            "--set", "Glitch Dry=0", "--set", "Glitch Wet=0",
+                                            "--set", "Insert Silence=0", "--set", "Filter Type random=0",
+                                            "--automate", "70000:Freq=0.9"};
+  ASSERT_EQ(RunZazuzod(Args({{"process", in, dir / "a.wav"}, options})).status, 0);
+  ASSERT_EQ(RunZazuzod(Args({{"process", in, dir / "b.wav"}, options})).status, 0);
+  EXPECT_EQ(ReadFile(dir / "a.wav"), ReadFile(dir / "b.wav"));
 
   auto unit = CreateInstance();
   SetupOptions setup;
@@ -209,7 +210,7 @@ TEST_F(ProcessCommand, RunsAreReproducibleAndPiecesJoinSeamlessly) {
   render.start = 12345.0;
   render.automation = {{70000, kFreq, 0.9f}};
   const StereoAudio whole = RenderOffline(*unit, input, render);
-  const StereoAudio pieces = ReadAudioFile(Path("a.wav"));
+  const StereoAudio pieces = ReadAudioFile(dir / "a.wav");
   ASSERT_EQ(pieces.Frames(), whole.Frames());
   EXPECT_EQ(pieces.left, whole.left);
   EXPECT_EQ(pieces.right, whole.right);
