@@ -2,6 +2,8 @@
 // Runs the built zazuzod as a user runs it, without a shell: the arguments are passed as
 // they stand, so no quoting is needed, and its output is caught in memory.
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,6 +31,12 @@ CommandResult RunZazuzod(const std::vector<std::string>& args, const CommandOpti
 // The same for another program of the build, named by its path.
 CommandResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const CommandOptions& options = {});
+
+// Starts zazuzod without waiting for it, its standard output opened on the file `out` (a
+// device, say) and its stderr on `err`; returns its process id, -1 when it could not start.
+pid_t StartZazuzod(const std::vector<std::string>& args, const std::string& out, const std::string& err);
+// The exit status of a started process, -1 when a signal ended it.
+int Wait(pid_t pid);
 
 // The arguments as one line for failure messages.
 std::string CommandLine(const std::vector<std::string>& args);

@@ -10,7 +10,7 @@
 #include "host/AudioFile.h"
 #include "host/HostSetup.h"
 
-using namespace hosttest;
+using namespace testsupport;
 
 namespace {
 

@@ -11,8 +11,7 @@
 #include "HostTestUtil.h"
 #include "host/AudioFile.h"
 
-using namespace hosttest;
-using testsupport::CommandResult;
+using namespace testsupport;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "host/HostSetup.h"
 #include "host/Options.h"
 
-using hosttest::UsageMessage;
+using testsupport::UsageMessage;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "host/HostSetup.h"
 #include "host/OutputTarget.h"
 
-using namespace hosttest;
+using namespace testsupport;
 
 namespace {
 
