@@ -38,7 +38,8 @@ const Source& Input() {
 
 void Report(benchmark::State& state) {
   const double frames = double(state.iterations()) * kBlock;
-  state.counters["per_frame"] = benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_frame"] =
+      benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["x_realtime"] = benchmark::Counter(frames / kRate, benchmark::Counter::kIsRate);
 }
 
@@ -61,7 +62,10 @@ std::unique_ptr<ZazuzodOrived> MakePlugin(const Settings& settings) {
 
 void ProcessBlocks(benchmark::State& state, Settings settings, bool glitch) {
   if (glitch) {
-    settings.insert(settings.end(), {{kGlitchDry, 1.0}, {kGlitchWet, 1.0}, {kFilterTypeRandom, 0.5}, {kBeat, 0.5},
+    settings.insert(settings.end(), {{kGlitchDry, 1.0},
+                                     {kGlitchWet, 1.0},
+                                     {kFilterTypeRandom, 0.5},
+                                     {kBeat, 0.5},
                                      {kInsertSilence, 0.2}});
   } else {
     settings.insert(settings.end(), {{kGlitchDry, 0.0}, {kGlitchWet, 0.0}, {kFilterTypeRandom, 0.0}});
@@ -81,7 +85,8 @@ void ProcessBlocks(benchmark::State& state, Settings settings, bool glitch) {
   int block = 0;
   for (auto _ : state) {
     for (int c = 0; c < 2; ++c)
-      std::memcpy(ins[c], Input().samples[c].data() + size_t(block % kSourceBlocks) * kBlock, sizeof(double) * kBlock);
+      std::memcpy(ins[c], Input().samples[c].data() + size_t(block % kSourceBlocks) * kBlock,
+                  sizeof(double) * kBlock);
     plug->SetTimeInfo(time);
     plug->ProcessBlock(ins, outs, kBlock);
     benchmark::DoNotOptimize(outs[0][kBlock - 1]);
@@ -102,7 +107,8 @@ const Settings kSyncSineMode = {{kFilterModMode, 0.5}, {kLfoSync, 1.0}, {kLfoTyp
 template <bool Guard>
 void Recurrence(benchmark::State& state) {
   using engine::FloatLanes;
-  const auto c = engine::FilterCoefficients<FloatLanes>(engine::DoubleLanes{0.5, 0.5}, FloatLanes{0.5f, 0.5f, 0.5f, 0.5f});
+  const auto c = engine::FilterCoefficients<FloatLanes>(engine::DoubleLanes{0.5, 0.5},
+                                                        FloatLanes{0.5f, 0.5f, 0.5f, 0.5f});
   engine::FilterStates<FloatLanes> s{};
   std::vector<double> out[2] = {std::vector<double>(kBlock), std::vector<double>(kBlock)};
   int block = 0;

@@ -29,9 +29,14 @@ void ZazuzodOrived::setDisabledWindow(int window, bool disabled) {
     for (IControl* c : envelopeGroup)
       if (c) c->SetDisabled(disabled);
   } else if (window == kLfoGroup) {
-    IControl* lfoGroup[] = {paramControls[kLfoOffset], paramControls[kLfoDepth], paramControls[kLfoRate],
-                            paramControls[kLfoType],   paramControls[kLfoMulti], paramControls[kLfoSync],
-                            lfoRateKnob,               lfoRateSyncKnob};
+    IControl* lfoGroup[] = {paramControls[kLfoOffset],
+                            paramControls[kLfoDepth],
+                            paramControls[kLfoRate],
+                            paramControls[kLfoType],
+                            paramControls[kLfoMulti],
+                            paramControls[kLfoSync],
+                            lfoRateKnob,
+                            lfoRateSyncKnob};
     for (IControl* c : lfoGroup)
       if (c) c->SetDisabled(disabled);
   }
@@ -67,7 +72,8 @@ void EditorReactions::Apply(ZazuzodOrived& plug, int paramIdx, float value) {
       break;
     }
     case kFilterTypeRandom:
-      if (plug.GetUI() && plug.paramControls[kFilterType]) plug.paramControls[kFilterType]->SetDisabled(int(value) != 0);
+      if (plug.GetUI() && plug.paramControls[kFilterType])
+        plug.paramControls[kFilterType]->SetDisabled(int(value) != 0);
       break;
     default:
       break;

@@ -39,11 +39,16 @@ enum class ControlKind {
 constexpr ControlKind ControlKindOf(int paramIdx) {
   if (paramIdx == kLfoRate) return ControlKind::kLfoRate;
   switch (KindOf(paramIdx)) {
-    case ParamKind::kContinuous: return ControlKind::kRotaryKnob;
-    case ParamKind::kThreePosition: return ControlKind::kFader;
-    case ParamKind::kSevenPosition: return ControlKind::kSevenPosition;
-    case ParamKind::kSwitch: return ControlKind::kSwitch;
-    case ParamKind::kUndefined: break;
+    case ParamKind::kContinuous:
+      return ControlKind::kRotaryKnob;
+    case ParamKind::kThreePosition:
+      return ControlKind::kFader;
+    case ParamKind::kSevenPosition:
+      return ControlKind::kSevenPosition;
+    case ParamKind::kSwitch:
+      return ControlKind::kSwitch;
+    case ParamKind::kUndefined:
+      break;
   }
   return ControlKind::kNone;
 }

@@ -15,9 +15,8 @@ void EditorReactions::React(ZazuzodOrived& plug, int paramIdx, float value) noex
 }
 
 void EditorReactions::RunPending(ZazuzodOrived& plug) {
-  const bool dropped = mPending.Drain([&](const Reaction& reaction) {
-    Apply(plug, reaction.paramIdx, reaction.value);
-  });
+  const bool dropped =
+      mPending.Drain([&](const Reaction& reaction) { Apply(plug, reaction.paramIdx, reaction.value); });
   if (dropped) {
     Apply(plug, kFilterModMode, float(plug.mod_mode.load()));
     Apply(plug, kLfoSync, plug.button_sync.load());

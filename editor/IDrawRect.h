@@ -13,10 +13,10 @@ class IDrawRect : public iplug::igraphics::IControl {
 
   void Draw(iplug::igraphics::IGraphics& g) override;
 
-  int32_t originX;                 // x of the first slice marker
-  iplug::igraphics::IRECT area;    // the display's rectangle
-  int32_t sliceX;                  // x where the slice being played starts
-  float playheadX;                 // x of the playhead
-  float stepWidth;                 // width of one slice; 0 while the glitch is off
-  int32_t markerCount;             // slices per bar
+  int32_t originX;               // x of the first slice marker
+  iplug::igraphics::IRECT area;  // the display's rectangle
+  int32_t sliceX;                // x where the slice being played starts
+  float playheadX;               // x of the playhead
+  float stepWidth;               // width of one slice; 0 while the glitch is off
+  int32_t markerCount;           // slices per bar
 };

@@ -26,7 +26,7 @@ IBitmap Load(IGraphics& g, const EditorBitmap& bitmap) {
 
 LayoutBitmaps LoadBitmaps(IGraphics& g) {
   // A braced list is evaluated from left to right: the bitmaps load in this order.
-  return {Load(g, kKnobBitmap),         Load(g, kFaderBitmap), Load(g, kSwitchBitmap),
+  return {Load(g, kKnobBitmap),          Load(g, kFaderBitmap), Load(g, kSwitchBitmap),
           Load(g, kSevenPositionBitmap), Load(g, kLedBitmap),   Load(g, kGlitchScreenBitmap),
           Load(g, kFractionsBitmap)};
 }

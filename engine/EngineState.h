@@ -16,9 +16,8 @@ inline FollowerSettings FollowerSettingsOf(const ZazuzodOrived& z) noexcept {
 }
 
 inline LfoSettings LfoSettingsOf(const ZazuzodOrived& z) noexcept {
-  return {z.lfo_rate_mult_value, z.button_sync,       z.lfo_shape,      z.f_lfo_amp,
-          z.f_lfo_rate,          z.foffset,           z.lfo_sample_rate, z.time_sig_num,
-          z.beat_phase,          z.beats_per_second};
+  return {z.lfo_rate_mult_value, z.button_sync,  z.lfo_shape,  z.f_lfo_amp,       z.f_lfo_rate, z.foffset,
+          z.lfo_sample_rate,     z.time_sig_num, z.beat_phase, z.beats_per_second};
 }
 
 inline GlitchBlock GlitchBlockOf(const ZazuzodOrived& z) noexcept {

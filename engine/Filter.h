@@ -5,12 +5,12 @@
 // channels at once in the block loop. Both do the same single-precision steps per lane, so
 // they give the same bits.
 
+#include <emmintrin.h>
+
 #include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-
-#include <emmintrin.h>
 
 #include "Conversions.h"
 
@@ -126,7 +126,7 @@ ENGINE_INLINE constexpr float SoftClipCubic(float v) noexcept { return (((v * v)
 // The largest float whose cubic is no larger in magnitude than itself (every smaller one
 // passes too); the cubic there is its negation. Just below sqrt(12), as 0.166667 is a little
 // more than 1/6.
-inline constexpr float kClipLimit = std::bit_cast<float>(uint32_t{0x405db3c9});  // 3.46409822
+inline constexpr float kClipLimit = std::bit_cast<float>(uint32_t{0x405db3c9});      // 3.46409822
 inline constexpr float kPastClipLimit = std::bit_cast<float>(uint32_t{0x405db3ca});  // the next float
 static_assert(SoftClipCubic(kClipLimit) == -kClipLimit && SoftClipCubic(kPastClipLimit) < -kPastClipLimit);
 // The cubic at the held argument +kClipLimit; the cubic is odd in float arithmetic too.
@@ -139,7 +139,8 @@ ENGINE_INLINE float SoftClip(float v) noexcept {
 }
 ENGINE_INLINE FloatLanes SoftClip(FloatLanes v) noexcept {
   const FloatLanes clipped = SoftClipCubic(v);
-  const LaneBits held = (reinterpret_cast<LaneBits>(v) & int32_t(0x80000000)) ^ std::bit_cast<int32_t>(kClipHeld);
+  const LaneBits held =
+      (reinterpret_cast<LaneBits>(v) & int32_t(0x80000000)) ^ std::bit_cast<int32_t>(kClipHeld);
   return Select(Magnitude(v) > kClipLimit, reinterpret_cast<FloatLanes>(held), clipped);
 }
 
@@ -156,8 +157,8 @@ struct FilterStates {
 // n1 to n4 are the four sections' new outputs, which become b1 to b4. Returns the output the
 // type selects.
 template <class V>
-ENGINE_INLINE V FilterRecurrence(FilterStates<V>& s, V in, V b0, V b1, V b2, V b3, V b4, const LaneCoefficients<V>& c,
-                                 FilterOutput output) noexcept {
+ENGINE_INLINE V FilterRecurrence(FilterStates<V>& s, V in, V b0, V b1, V b2, V b3, V b4,
+                                 const LaneCoefficients<V>& c, FilterOutput output) noexcept {
   const V n1 = ((b0 + in) * c.p) - (c.f * b1);
   const V n2 = ((n1 + b1) * c.p) - (c.f * b2);
   const V n3 = ((n2 + b2) * c.p) - (c.f * b3);
@@ -188,16 +189,16 @@ ENGINE_INLINE V FilterRecurrence(FilterStates<V>& s, V in, V b0, V b1, V b2, V b
 // cleared b4 contributes k * 0), with the guard's tests beside the feedback chain instead of
 // on it.
 template <class V>
-ENGINE_INLINE V FilterSample(FilterStates<V>& s, V x, const LaneCoefficients<V>& c, FilterOutput output) noexcept {
+ENGINE_INLINE V FilterSample(FilterStates<V>& s, V x, const LaneCoefficients<V>& c,
+                             FilterOutput output) noexcept {
   const auto finite = ChannelFinite(s.b3, s.b4);
   const auto keep4 = KeepState(s.b4, finite);
   const V zero = V{};
   const V in = Select(keep4, x - (c.k * s.b4), x - c.zeroFeedback);
-  return FiniteOrZero(FilterRecurrence(s, in, Select(KeepState(s.b0, finite), s.b0, zero),
-                                       Select(KeepState(s.b1, finite), s.b1, zero),
-                                       Select(KeepState(s.b2, finite), s.b2, zero),
-                                       Select(KeepState(s.b3, finite), s.b3, zero), Select(keep4, s.b4, zero), c,
-                                       output));
+  return FiniteOrZero(FilterRecurrence(
+      s, in, Select(KeepState(s.b0, finite), s.b0, zero), Select(KeepState(s.b1, finite), s.b1, zero),
+      Select(KeepState(s.b2, finite), s.b2, zero), Select(KeepState(s.b3, finite), s.b3, zero),
+      Select(keep4, s.b4, zero), c, output));
 }
 
 }  // namespace engine

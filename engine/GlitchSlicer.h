@@ -25,24 +25,24 @@ ENGINE_INLINE double BarLength(int32_t sampleRate, int32_t numerator, double bea
 
 // The slicer's values fixed for a block.
 struct GlitchBlock {
-  int32_t numerator;          // beats per bar; 0: the slicer stands still
-  uint64_t slices;            // slices per bar
-  uint64_t randomDivisions;   // filter-type draws per bar; 1 is off
-  int64_t sliceLength;        // in samples, at least 1
-  uint64_t randomPeriod;      // samples between filter-type draws, at least 1
-  double barLimit;            // positions at or past this go back to 0
+  int32_t numerator;         // beats per bar; 0: the slicer stands still
+  uint64_t slices;           // slices per bar
+  uint64_t randomDivisions;  // filter-type draws per bar; 1 is off
+  int64_t sliceLength;       // in samples, at least 1
+  uint64_t randomPeriod;     // samples between filter-type draws, at least 1
+  double barLimit;           // positions at or past this go back to 0
   // The first position (0 or above) at or past barLimit: integer tests against it agree with
   // the tests of a position, as a double, against barLimit.
   int64_t barEnd;
-  int64_t fadeOutFrom;        // the first slice position above sliceLength - 100: the fade-out starts
-  int64_t offset;             // the playback's shift against the recording, in samples
+  int64_t fadeOutFrom;  // the first slice position above sliceLength - 100: the fade-out starts
+  int64_t offset;       // the playback's shift against the recording, in samples
   bool reverse;
-  float silenceScale;         // "Insert Silence" * 64: a draw out of 64 below it silences the slice
+  float silenceScale;  // "Insert Silence" * 64: a draw out of 64 below it silences the slice
 };
 
 ENGINE_INLINE GlitchBlock MakeGlitchBlock(int32_t sampleRate, int32_t numerator, double beatsPerSecond,
-                                   uint64_t slices, uint64_t randomDivisions, int64_t offset,
-                                   float reverseState, float silenceProbability) noexcept {
+                                          uint64_t slices, uint64_t randomDivisions, int64_t offset,
+                                          float reverseState, float silenceProbability) noexcept {
   GlitchBlock b{};
   b.numerator = numerator;
   b.slices = slices;
@@ -60,8 +60,8 @@ ENGINE_INLINE GlitchBlock MakeGlitchBlock(int32_t sampleRate, int32_t numerator,
   else
     b.randomPeriod = static_cast<uint64_t>(period);
   const double bar = BarLength(sampleRate, numerator, beatsPerSecond);
-  b.barLimit = bar > static_cast<double>(kGlitchBufferLength) ? static_cast<double>(kGlitchBufferLength)
-                                                               : bar;
+  b.barLimit =
+      bar > static_cast<double>(kGlitchBufferLength) ? static_cast<double>(kGlitchBufferLength) : bar;
   if (b.barLimit > 0.0)
     b.barEnd = static_cast<int64_t>(std::ceil(b.barLimit));
   else
@@ -85,7 +85,7 @@ struct GlitchState {
   // offset + sliceIndex * sliceLength forwards, offset + (sliceIndex + 1) * sliceLength
   // backwards: readPos is this plus or minus slicePos.
   int64_t readBase;
-  int64_t readPos;      // where the current sample is played back from
+  int64_t readPos;  // where the current sample is played back from
   float fadeGain;
   bool fadeIn;
   bool fadeOut;
@@ -190,8 +190,8 @@ ENGINE_INLINE double MixValue(const GlitchMix& g, double x, double y, double pla
 // One sample of both channels: silence, record at the write position, fades, play from the
 // read position, mix. x: the input before the decimator; y: the filtered sample (in/out).
 template <bool Dry, bool Wet>
-ENGINE_INLINE void GlitchSample(GlitchState& s, const GlitchMix& g, double* bufferL, double* bufferR, double xL,
-                                double xR, double& yL, double& yR) noexcept {
+ENGINE_INLINE void GlitchSample(GlitchState& s, const GlitchMix& g, double* bufferL, double* bufferR,
+                                double xL, double xR, double& yL, double& yR) noexcept {
   if (s.silence) {
     yL = 0.0;
     yR = 0.0;

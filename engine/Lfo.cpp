@@ -10,6 +10,4 @@ float ZazuzodOrived::LFO_filter_modulation() {
   return engine::FreeLfoValue(engine::MakeFreeLfo(s), lfo_counter);
 }
 
-float ZazuzodOrived::lfo_sync_type_calc_func() {
-  return engine::SyncLfoValue(engine::LfoSettingsOf(*this));
-}
+float ZazuzodOrived::lfo_sync_type_calc_func() { return engine::SyncLfoValue(engine::LfoSettingsOf(*this)); }

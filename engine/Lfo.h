@@ -65,8 +65,12 @@ struct FreeLfo {
 
 inline FreeLfo MakeFreeLfo(const LfoSettings& s) noexcept {
   const float n = static_cast<float>(s.numerator);
-  return {RateMultiplier(s.multiplierSelector) * s.rate, n, n * s.offset,
-          static_cast<double>(s.sampleRate), s.depth, s.shape};
+  return {RateMultiplier(s.multiplierSelector) * s.rate,
+          n,
+          n * s.offset,
+          static_cast<double>(s.sampleRate),
+          s.depth,
+          s.shape};
 }
 
 ENGINE_INLINE double FreeLfoPhase(const FreeLfo& c, float product) noexcept {
@@ -84,8 +88,8 @@ ENGINE_INLINE float FreeLfoSaw(const FreeLfo& c, uint64_t count) noexcept {
 }
 ENGINE_INLINE float FreeLfoSine(const FreeLfo& c, uint64_t count) noexcept {
   const float product = FreeLfoProduct(c, count);
-  const double x = ((static_cast<double>(product * 4.0f) * kLfoPi) / c.sampleRate) +
-                   static_cast<double>(c.phaseOffset);
+  const double x =
+      ((static_cast<double>(product * 4.0f) * kLfoPi) / c.sampleRate) + static_cast<double>(c.phaseOffset);
   return SineValue(x, c.depth);
 }
 

@@ -83,7 +83,7 @@ inline float SmoothingCoefficient(int64_t msTimesRate) noexcept {
 // Base cutoff plus the modulation's distance from 0.5, smoothed with separate rise and fall
 // coefficients. A NaN target counts as 0.
 ENGINE_INLINE float SmoothCutoff(float& envelope, float mod, float freq, float attack,
-                          float release) noexcept {
+                                 float release) noexcept {
   float target = static_cast<float>(static_cast<double>(freq) + (static_cast<double>(mod) + (-0.5)));
   if (target >= 1.0f)
     target = 1.0f;

@@ -22,7 +22,8 @@ void ZazuzodOrived::CreateParams() {
       case ParamKind::kUndefined:
         continue;
     }
-    GetParam(p.paramIdx)->InitDouble(p.name, p.defaultValue, p.minValue, p.maxValue, step, "", 0, "",
-                                     iplug::IParam::ShapeLinear(), iplug::IParam::kUnitCustom, nullptr);
+    GetParam(p.paramIdx)
+        ->InitDouble(p.name, p.defaultValue, p.minValue, p.maxValue, step, "", 0, "",
+                     iplug::IParam::ShapeLinear(), iplug::IParam::kUnitCustom, nullptr);
   }
 }

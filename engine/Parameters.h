@@ -98,14 +98,33 @@ enum class ParamKind {
 
 constexpr ParamKind KindOf(int paramIdx) {
   switch (paramIdx) {
-    case kFreq: case kQ: case kSensitivity: case kBitDecimator: case kLfoDepth: case kLfoRate:
-    case kEnvelope: case kDryMix: case kVolume: case kLfoOffset: case kInsertSilence: case kGlitchOffset:
+    case kFreq:
+    case kQ:
+    case kSensitivity:
+    case kBitDecimator:
+    case kLfoDepth:
+    case kLfoRate:
+    case kEnvelope:
+    case kDryMix:
+    case kVolume:
+    case kLfoOffset:
+    case kInsertSilence:
+    case kGlitchOffset:
       return ParamKind::kContinuous;
-    case kFilterModMode: case kFilterType: case kLfoMulti: case kLfoType:
+    case kFilterModMode:
+    case kFilterType:
+    case kLfoMulti:
+    case kLfoType:
       return ParamKind::kThreePosition;
-    case kBeat: case kFilterTypeRandom:
+    case kBeat:
+    case kFilterTypeRandom:
       return ParamKind::kSevenPosition;
-    case kLfoSync: case kReverse: case kGlitchDry: case kGlitchWet: case kGlitchReverse: case kSave:
+    case kLfoSync:
+    case kReverse:
+    case kGlitchDry:
+    case kGlitchWet:
+    case kGlitchReverse:
+    case kSave:
       return ParamKind::kSwitch;
     default:
       return ParamKind::kUndefined;

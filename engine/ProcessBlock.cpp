@@ -269,16 +269,17 @@ void TakeSmoothingCoefficients(ZazuzodOrived& z) {
 // 16 of them (the middle) for none, so up to half a beat either way.
 int64_t GlitchOffsetSamples(float offsetValue, int32_t sampleRate, double beatsPerSecond) {
   const int64_t offsetStep = TruncToInt64(static_cast<double>(offsetValue * 32.0f));
-  return TruncToInt64(((static_cast<double>(sampleRate) / beatsPerSecond) *
-                       static_cast<double>(WrapSub(offsetStep, 16))) * 0.03125);
+  return TruncToInt64(
+      ((static_cast<double>(sampleRate) / beatsPerSecond) * static_cast<double>(WrapSub(offsetStep, 16))) *
+      0.03125);
 }
 
 // While the transport moves, the bar counter is set back to the position within the beat; a
 // block that starts on a beat restarts the recording of the bar.
 void TrackBar(ZazuzodOrived& z, float previousPhase) {
   if (!(z.beat_phase == previousPhase))
-    z.bar_counter = TruncToInt64(
-        static_cast<double>(static_cast<float>(z.sample_rate) * z.beat_phase) / z.beats_per_second);
+    z.bar_counter = TruncToInt64(static_cast<double>(static_cast<float>(z.sample_rate) * z.beat_phase) /
+                                 z.beats_per_second);
   if (z.bar_counter == 0) z.glitch_write_pos = 0;
 }
 

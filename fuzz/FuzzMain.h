@@ -4,7 +4,7 @@
 
 #include "FuzzTargets.h"
 
-#define ZAZUZOD_FUZZ_TARGET(body)                                            \
+#define ZAZUZOD_FUZZ_TARGET(body)                                           \
   extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { \
     body(data, size);                                                       \
     return 0;                                                               \

@@ -58,7 +58,8 @@ void Render(const uint8_t* bytes, size_t size) {
     const uint8_t flags = in.U8();
     if (flags & 1) musical.currentTempo = Choose(in, {120, 0, -60, kNaN, kInf, 1e-300, 5000, 1e300, 20, 333});
     if (flags & 2) musical.timeSignatureNumerator = Choose(in, {4, 0, -3, 1, 1000, kNaN, 7, 1e12});
-    if (flags & 4) transport.currentSamplePosition = Choose(in, {0, -1, -1e6, 2147483648.0, 1e15, kNaN, -kInf});
+    if (flags & 4)
+      transport.currentSamplePosition = Choose(in, {0, -1, -1e6, 2147483648.0, 1e15, kNaN, -kInf});
     transport.moving = flags & 8;
     if (flags & 16) {
       au::Preset preset;
@@ -112,7 +113,8 @@ void Render(const uint8_t* bytes, size_t size) {
   queue.RunPending();
   for (const auto& p : unit->parameterTree().allParameters) {
     float v = p->value();
-    if (!(v >= p->minValue && v <= p->maxValue)) Fail("parameter " + std::to_string(p->address) + " out of range");
+    if (!(v >= p->minValue && v <= p->maxValue))
+      Fail("parameter " + std::to_string(p->address) + " out of range");
   }
 }
 

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <system_error>
 #include <fstream>
 #include <memory>
+#include <system_error>
 
 #include "FuzzTargets.h"
 #include "host/HostSetup.h"
@@ -56,9 +56,12 @@ std::string StateFilePath() {
 
 au::StateValue AnyValue(Bytes& in) {
   switch (in.U8() % 5) {
-    case 0: return int64_t(in.U32()) << (in.U8() % 33);
-    case 1: return in.F64();
-    case 2: return bool(in.U8() & 1);
+    case 0:
+      return int64_t(in.U32()) << (in.U8() % 33);
+    case 1:
+      return in.F64();
+    case 2:
+      return bool(in.U8() & 1);
     case 3: {
       std::string s;
       for (int n = in.U8() % 32; n > 0; --n) s += char(in.U8());
@@ -80,7 +83,8 @@ void CheckUnit(au::AudioUnit& unit, const char* after) {
   }
   au::StateDictionary saved = unit.fullState();
   std::vector<uint8_t> data = Data(saved);
-  if (data.size() != 408) Fail(std::string(after) + ": the saved data has " + std::to_string(data.size()) + " bytes");
+  if (data.size() != 408)
+    Fail(std::string(after) + ": the saved data has " + std::to_string(data.size()) + " bytes");
   // What was saved restores to itself.
   unit.setFullState(saved);
   if (Data(unit.fullState()) != data) Fail(std::string(after) + ": restoring the saved state changed it");

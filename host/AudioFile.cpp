@@ -123,7 +123,9 @@ SF_VIRTUAL_IO ScratchIo() {
   io.get_filelen = [](void* u) { return sf_count_t(static_cast<Scratch*>(u)->bytes.size()); };
   io.seek = [](sf_count_t offset, int whence, void* u) {
     auto* s = static_cast<Scratch*>(u);
-    const sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? s->pos : sf_count_t(s->bytes.size());
+    const sf_count_t base = whence == SEEK_SET   ? 0
+                            : whence == SEEK_CUR ? s->pos
+                                                 : sf_count_t(s->bytes.size());
     s->pos = std::max<sf_count_t>(0, base + offset);
     return s->pos;
   };
@@ -163,7 +165,8 @@ int DefaultSamples(int major) {
   for (int i = 0; i < count; ++i) {
     SF_FORMAT_INFO f{};
     f.format = i;
-    if (sf_command(nullptr, SFC_GET_FORMAT_SUBTYPE, &f, sizeof f) == 0 && Opens(major | f.format)) return f.format;
+    if (sf_command(nullptr, SFC_GET_FORMAT_SUBTYPE, &f, sizeof f) == 0 && Opens(major | f.format))
+      return f.format;
   }
   return 0;
 }
@@ -282,7 +285,8 @@ void CheckStreamable(const std::string& name, int format, int rate) {
   for (const Container& c : Containers()) {
     const int major = c.format & SF_FORMAT_TYPEMASK;
     const int subtype = c.format & SF_FORMAT_SUBMASK ? c.format & SF_FORMAT_SUBMASK : DefaultSamples(major);
-    if (major != SF_FORMAT_WAV && subtype && StreamRefusal(major | subtype, 48000).empty()) can += ", " + c.type;
+    if (major != SF_FORMAT_WAV && subtype && StreamRefusal(major | subtype, 48000).empty())
+      can += ", " + c.type;
   }
   throw UsageError(name + " is a stream, and this kind of file cannot be written to one (" + why +
                    "); these can: " + can);
@@ -293,12 +297,16 @@ void CheckStreamable(const std::string& name, int format, int rate) {
 void AddAudioOutputOptions(std::vector<Option>& list, AudioOutputOptions& o, const char* quietHelp) {
   list.push_back({"--type", "TYPE", "the kind of OUTPUT, as its extension would say (the extension)",
                   [&o](const std::string& v) { o.type = v; }});
-  list.push_back({"--format", "float|pcm16|pcm24", "output samples (float where the kind holds it, else its own)",
-                  [&o](const std::string& v) {
-                    if (v == "float") o.format = SampleFormat::kFloat;
-                    else if (v == "pcm16") o.format = SampleFormat::kPcm16;
-                    else if (v == "pcm24") o.format = SampleFormat::kPcm24;
-                    else throw UsageError("--format: '" + v + "' is not float, pcm16 or pcm24");
+  list.push_back({"--format", "float|pcm16|pcm24",
+                  "output samples (float where the kind holds it, else its own)", [&o](const std::string& v) {
+                    if (v == "float")
+                      o.format = SampleFormat::kFloat;
+                    else if (v == "pcm16")
+                      o.format = SampleFormat::kPcm16;
+                    else if (v == "pcm24")
+                      o.format = SampleFormat::kPcm24;
+                    else
+                      throw UsageError("--format: '" + v + "' is not float, pcm16 or pcm24");
                     o.hasFormat = true;
                   }});
   list.push_back({"--quiet", nullptr, quietHelp, [&o](const std::string&) { o.quiet = true; }});
@@ -314,16 +322,19 @@ std::string WritableTypes() {
   return out;
 }
 
-int ChooseOutputFormat(const std::string& name, const std::string& type, const SampleFormat* samples, int rate) {
+int ChooseOutputFormat(const std::string& name, const std::string& type, const SampleFormat* samples,
+                       int rate) {
   OutputTarget::CheckNotFolder(name);
   std::string key = type.empty() ? Extension(name) : Lower(type);
   // A device, a FIFO or standard output has no extension to go by: WAV, unless --type says.
   if (key.empty() && OutputTarget::IsDirect(name)) key = "wav";
-  const auto c = std::find_if(Containers().begin(), Containers().end(), [&](const Container& x) { return x.type == key; });
+  const auto c = std::find_if(Containers().begin(), Containers().end(),
+                              [&](const Container& x) { return x.type == key; });
   if (c == Containers().end()) {
-    const std::string what = type.empty() ? (key.empty() ? name + " has no extension to tell its kind"
-                                                          : "." + key + " is not a kind of audio file that can be written")
-                                          : "--type " + type + " is not a kind of audio file that can be written";
+    const std::string what =
+        type.empty() ? (key.empty() ? name + " has no extension to tell its kind"
+                                    : "." + key + " is not a kind of audio file that can be written")
+                     : "--type " + type + " is not a kind of audio file that can be written";
     throw UsageError(what + "; these work: " + WritableTypes() + (type.empty() ? " (or give --type)" : ""));
   }
   const int major = c->format & SF_FORMAT_TYPEMASK;
@@ -331,8 +342,8 @@ int ChooseOutputFormat(const std::string& name, const std::string& type, const S
   if (samples) {
     subtype = SampleBits(*samples);
     if (!Check(major | subtype, 48000) && !Check(major | subtype, 44100))
-      throw UsageError(std::string(SampleName(subtype)) + " samples cannot be written to " + c->name + " (" + name +
-                       "); leave out --format for its own");
+      throw UsageError(std::string(SampleName(subtype)) + " samples cannot be written to " + c->name + " (" +
+                       name + "); leave out --format for its own");
   } else if (!subtype) {
     subtype = DefaultSamples(major);
   }
@@ -421,7 +432,8 @@ size_t AudioFileReader::Read(float* left, float* right, size_t frames) {
       break;
     }
   }
-  if (sf_error(mFile->sndfile)) throw IoError("cannot read " + mPath + ": " + Plain(sf_strerror(mFile->sndfile)));
+  if (sf_error(mFile->sndfile))
+    throw IoError("cannot read " + mPath + ": " + Plain(sf_strerror(mFile->sndfile)));
   mRead += int64_t(done);
   const int64_t claimed = std::max(mFrames, mClaimed);
   if (ended && !mWarned && mRead < claimed) {
@@ -472,7 +484,8 @@ AudioFileWriter::AudioFileWriter(const std::string& name, double sampleRate, int
       Note("warning: the length in the WAV header of " + mTarget.Name() +
            " will be wrong: the input's length is not known and a stream cannot be rewound to fix it");
     if (frames >= 0 && uint64_t(frames) * 8 > 0xFFFFFFFFull - 64)
-      throw UsageError(mTarget.Name() + ": the input is too long for a WAV stream (4 GiB at most); write a file");
+      throw UsageError(mTarget.Name() +
+                       ": the input is too long for a WAV stream (4 GiB at most); write a file");
     const std::string header = WavHeader(subtype, info.samplerate, frames);
     mTarget.Write(header.data(), header.size());
     mDeclared = frames;
@@ -524,7 +537,8 @@ void AudioFileWriter::Commit() {
   mFile->sndfile = nullptr;
   if (closed != 0) {
     const std::string copy = mTarget.CopyError();
-    throw IoError(!copy.empty() ? copy : "cannot write " + mTarget.Name() + ": the file could not be completed");
+    throw IoError(!copy.empty() ? copy
+                                : "cannot write " + mTarget.Name() + ": the file could not be completed");
   }
   mTarget.Commit();
   if (mDeclared >= 0 && mWritten != mDeclared)

@@ -23,7 +23,8 @@ enum class SampleFormat { kFloat, kPcm16, kPcm24 };
 // else the name's extension, through the library's own list of what it writes; the samples
 // from `samples` (null: 32-bit float where the container holds it, else its natural ones).
 // Throws UsageError naming what works.
-int ChooseOutputFormat(const std::string& name, const std::string& type, const SampleFormat* samples, int rate);
+int ChooseOutputFormat(const std::string& name, const std::string& type, const SampleFormat* samples,
+                       int rate);
 // What a command that writes audio takes: --type, --format and --quiet.
 struct AudioOutputOptions {
   std::string type;

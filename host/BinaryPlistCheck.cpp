@@ -26,9 +26,9 @@ bool ValidWidth(uint64_t w) { return w == 1 || w == 2 || w == 4 || w == 8; }
 
 // What one object is, as far as the walk needs it.
 struct Object {
-  uint64_t payload = 0;   // bytes it adds to the decoded size beyond the node itself
-  uint64_t refs = 0;      // references it holds (a dictionary: keys and values)
-  uint64_t refsAt = 0;    // where they start
+  uint64_t payload = 0;  // bytes it adds to the decoded size beyond the node itself
+  uint64_t refs = 0;     // references it holds (a dictionary: keys and values)
+  uint64_t refsAt = 0;   // where they start
   bool container = false;
 };
 

@@ -16,9 +16,9 @@
 
 #include "../platform/au/ViewController.h"
 #include "../platform/igraphics/IGraphicsCairo.h"
+#include "AudioFile.h"
 #include "Commands.h"
 #include "HostSetup.h"
-#include "AudioFile.h"
 #include "OfflineRender.h"
 #include "Options.h"
 #include "OutputTarget.h"
@@ -62,7 +62,8 @@ MouseAction ParseAction(const char* option, const std::string& value) {
   MouseAction a;
   if (!std::strcmp(option, "--drag")) {
     a.kind = MouseAction::Kind::kDrag;
-    if (f.size() != 3 && f.size() != 4) throw UsageError("--drag wants X,Y,DY or X,Y,DY,ctrl, not '" + value + "'");
+    if (f.size() != 3 && f.size() != 4)
+      throw UsageError("--drag wants X,Y,DY or X,Y,DY,ctrl, not '" + value + "'");
     if (f.size() == 4) {
       if (f[3] != "ctrl") throw UsageError("--drag: the fourth field can only be 'ctrl', not '" + f[3] + "'");
       a.ctrl = true;
@@ -82,29 +83,32 @@ MouseAction ParseAction(const char* option, const std::string& value) {
 
 // False when the help was asked for.
 bool ParseOptions(int argc, char** argv, EditorOptions& o) {
-  CommandLine line = SetupCommandLine("zazuzod editor OUTPUT.png [options]   (OUTPUT: a .png name, - or a device)", o.setup);
+  CommandLine line =
+      SetupCommandLine("zazuzod editor OUTPUT.png [options]   (OUTPUT: a .png name, - or a device)", o.setup);
   auto& l = line.options;
   l.push_back({"--input", "AUDIO", "render this file through the plug-in first; with --seconds (none)",
                [&o](const std::string& v) { o.input = v; }});
   l.push_back({"--seconds", "S", "how much of --input to render, above 0 and at most 3600 (none)",
                [&o](const std::string& v) {
                  o.seconds = ReadNumber("--seconds", v, 0.0, 3600.0);
-                 if (o.seconds <= 0.0) throw UsageError("--seconds: " + v + " is outside the range above 0 to 3600");
+                 if (o.seconds <= 0.0)
+                   throw UsageError("--seconds: " + v + " is outside the range above 0 to 3600");
                }});
-  l.push_back({"--scale", "1|2", "the screen scale (1)", [&o](const std::string& v) {
-                 o.scale = int(ReadWholeNumber("--scale", v, 1, 2));
-               }});
+  l.push_back({"--scale", "1|2", "the screen scale (1)",
+               [&o](const std::string& v) { o.scale = int(ReadWholeNumber("--scale", v, 1, 2)); }});
   const struct {
     const char* name;
     const char* value;
     const char* help;
   } actions[] = {
-      {"--drag", "X,Y,DY[,ctrl]", "drag from X,Y by DY points, with ctrl held if said; repeatable, in order (none)"},
+      {"--drag", "X,Y,DY[,ctrl]",
+       "drag from X,Y by DY points, with ctrl held if said; repeatable, in order (none)"},
       {"--click", "X,Y", "click at X,Y; repeatable, in order (none)"},
       {"--wheel", "X,Y,N", "turn the wheel N steps at X,Y; repeatable, in order (none)"},
   };
   for (const auto& a : actions)
-    l.push_back({a.name, a.value, a.help, [&o, name = a.name](const std::string& v) { o.actions.push_back(ParseAction(name, v)); }});
+    l.push_back({a.name, a.value, a.help,
+                 [&o, name = a.name](const std::string& v) { o.actions.push_back(ParseAction(name, v)); }});
   std::vector<std::string> files;
   if (!ReadCommandLine(line, argc, argv, files)) return false;
   if (files.empty()) throw UsageError("no output file given (zazuzod editor OUTPUT.png [options])");
@@ -114,7 +118,8 @@ bool ParseOptions(int argc, char** argv, EditorOptions& o) {
   std::string ext = dot == std::string::npos ? "" : o.output.substr(dot);
   for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
   if (ext != ".png" && !OutputTarget::IsDirect(o.output))
-    throw UsageError(o.output + ": the editor writes PNG pictures only: give a name ending in .png, - or a device");
+    throw UsageError(o.output +
+                     ": the editor writes PNG pictures only: give a name ending in .png, - or a device");
   if (o.input.empty() != (o.seconds < 0.0)) throw UsageError("--input and --seconds go together");
   return true;
 }
@@ -213,7 +218,8 @@ int RunEditor(int argc, char** argv) {
   std::string changes;
   for (size_t i = 0; i < after.size(); ++i) {
     if (before[i] == after[i] || (std::isnan(before[i]) && std::isnan(after[i]))) continue;
-    changes += std::to_string(i) + "\t" + unit->plug().GetParam(int(i))->GetName() + "\t" + NumberText(after[i]) + "\n";
+    changes += std::to_string(i) + "\t" + unit->plug().GetParam(int(i))->GetName() + "\t" +
+               NumberText(after[i]) + "\n";
   }
   // With the picture on standard output, the changes go to stderr.
   if (o.output == "-") {

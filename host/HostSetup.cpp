@@ -12,7 +12,8 @@ int Resolve(const char* kind, const std::vector<std::string>& names, const std::
   long long n = 0;
   if (IsWholeNumber(text, &n)) {
     if (n < 0 || n >= (long long)names.size())
-      throw UsageError(std::string(kind) + " " + text + " is outside 0 to " + std::to_string(names.size() - 1));
+      throw UsageError(std::string(kind) + " " + text + " is outside 0 to " +
+                       std::to_string(names.size() - 1));
     return int(n);
   }
   return int(MatchName(kind, names, text));
@@ -32,14 +33,17 @@ int ResolvePreset(const au::AudioUnit& unit, const std::string& text) {
 CommandLine SetupCommandLine(const char* usage, SetupOptions& options) {
   CommandLine line{usage, {}};
   std::vector<Option>& list = line.options;
-  list.push_back({"--preset", "N|NAME", "recall factory preset N (0-35) or NAME, after the recall of preset 0 (none)",
+  list.push_back({"--preset", "N|NAME",
+                  "recall factory preset N (0-35) or NAME, after the recall of preset 0 (none)",
                   [&options](const std::string& v) { options.preset = v; }});
   list.push_back({"--state", "FILE", "restore a saved full state, after --preset (none)",
                   [&options](const std::string& v) { options.stateFile = v; }});
-  list.push_back({"--set", "P=V", "set parameter P (index or name) to V, a number or one of its texts; repeatable (none)",
+  list.push_back({"--set", "P=V",
+                  "set parameter P (index or name) to V, a number or one of its texts; repeatable (none)",
                   [&options](const std::string& v) {
                     const size_t eq = v.find('=');
-                    if (eq == std::string::npos || eq == 0) throw UsageError("--set wants P=V, not '" + v + "'");
+                    if (eq == std::string::npos || eq == 0)
+                      throw UsageError("--set wants P=V, not '" + v + "'");
                     options.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
                   }});
   return line;
@@ -70,7 +74,8 @@ void ApplySetupOptions(au::AudioUnit& unit, const SetupOptions& options) {
     iplug::MainQueue::Get().RunPending();
   }
   if (!options.stateFile.empty()) unit.setFullState(state);
-  for (const auto& [idx, value] : sets) unit.parameterTree().parameterWithAddress(uint64_t(idx))->setValue(value);
+  for (const auto& [idx, value] : sets)
+    unit.parameterTree().parameterWithAddress(uint64_t(idx))->setValue(value);
 }
 
 int ResolveParameter(const au::AudioUnit& unit, const std::string& text) {
@@ -79,7 +84,8 @@ int ResolveParameter(const au::AudioUnit& unit, const std::string& text) {
   return int(unit.parameterTree().allParameters[size_t(Resolve("parameter", names, text))]->address);
 }
 
-float ParameterValue(const au::AudioUnit& unit, int index, const std::string& option, const std::string& text) {
+float ParameterValue(const au::AudioUnit& unit, int index, const std::string& option,
+                     const std::string& text) {
   const au::Parameter& p = *unit.parameterTree().parameterWithAddress(uint64_t(index));
   try {
     return float(ReadNumber(option, text));
@@ -88,6 +94,7 @@ float ParameterValue(const au::AudioUnit& unit, int index, const std::string& op
       if (s == text) return p.valueFromString(text);
     std::string texts;
     for (const std::string& s : p.valueStrings) texts += (texts.empty() ? "" : ", ") + s;
-    throw UsageError(option + ": '" + text + "' is not a number" + (texts.empty() ? "" : " nor one of " + texts));
+    throw UsageError(option + ": '" + text + "' is not a number" +
+                     (texts.empty() ? "" : " nor one of " + texts));
   }
 }

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "../platform/au/AudioUnit.h"
-
 #include "Options.h"
 
 class OutputTarget;
@@ -24,8 +23,8 @@ struct IoError : std::runtime_error {
 };
 
 struct SetupOptions {
-  std::string preset;     // empty: none; else a number 0-35 or a preset name
-  std::string stateFile;  // empty: none
+  std::string preset;                                     // empty: none; else a number 0-35 or a preset name
+  std::string stateFile;                                  // empty: none
   std::vector<std::pair<std::string, std::string>> sets;  // (parameter, value text)
 };
 
@@ -49,10 +48,11 @@ void ApplySetupOptions(au::AudioUnit& unit, const SetupOptions& options);
 int ResolveParameter(const au::AudioUnit& unit, const std::string& text);
 // The real value for a parameter: a number, or else one of the parameter's own texts ("on",
 // "off") read through the parameter tree as a host reads it. Throws UsageError.
-float ParameterValue(const au::AudioUnit& unit, int index, const std::string& option, const std::string& text);
+float ParameterValue(const au::AudioUnit& unit, int index, const std::string& option,
+                     const std::string& text);
 
 // Full-state files: the dictionary as an XML property list.
-au::StateDictionary ReadStateFile(const std::string& path);                    // throws UsageError
+au::StateDictionary ReadStateFile(const std::string& path);                      // throws UsageError
 void WriteStateFile(const std::string& path, const au::StateDictionary& state);  // throws IoError
 // Into a target made before the work, so that a bad folder is found at once; commits it.
 void WriteStateFile(OutputTarget& target, const au::StateDictionary& state);

@@ -60,7 +60,9 @@ std::vector<const char*> FlagNames(uint32_t flags) {
   return names;
 }
 
-const char* UnitName(au::ParameterUnit unit) { return unit == au::ParameterUnit::kBoolean ? "boolean" : "generic"; }
+const char* UnitName(au::ParameterUnit unit) {
+  return unit == au::ParameterUnit::kBoolean ? "boolean" : "generic";
+}
 
 template <typename T, typename F>
 std::string JoinedList(const std::vector<T>& items, F text) {
@@ -97,7 +99,8 @@ std::string Json(au::AudioUnit& unit) {
     out += ", \"max\": " + Number(p.maxValue);
     out += std::string(", \"unit\": \"") + UnitName(p.unit) + "\"";
     out += ", \"flags\": " + JoinedList(FlagNames(p.flags), [](const char* s) { return Quoted(s); });
-    out += ", \"valueStrings\": " + JoinedList(p.valueStrings, [](const std::string& s) { return Quoted(s); });
+    out +=
+        ", \"valueStrings\": " + JoinedList(p.valueStrings, [](const std::string& s) { return Quoted(s); });
     out += ", \"value\": " + Number(unit.plug().GetParam(int(p.address))->Value());
     out += ", \"text\": " + Quoted(p.stringFromValue(nullptr)) + "}";
     out += i + 1 < params.size() ? ",\n" : "\n";
@@ -107,13 +110,14 @@ std::string Json(au::AudioUnit& unit) {
   out += " \"presets\": [\n";
   const auto& presets = unit.factoryPresets();
   for (size_t i = 0; i < presets.size(); ++i) {
-    out += "  {\"number\": " + std::to_string(presets[i].number) + ", \"name\": " + Quoted(presets[i].name) + "}";
+    out += "  {\"number\": " + std::to_string(presets[i].number) + ", \"name\": " + Quoted(presets[i].name) +
+           "}";
     out += i + 1 < presets.size() ? ",\n" : "\n";
   }
   out += " ],\n";
   const au::Preset current = unit.currentPreset();
-  out += " \"currentPreset\": {\"number\": " + std::to_string(current.number) + ", \"name\": " + Quoted(current.name) +
-         "}}\n";
+  out += " \"currentPreset\": {\"number\": " + std::to_string(current.number) +
+         ", \"name\": " + Quoted(current.name) + "}}\n";
   return out;
 }
 
@@ -123,26 +127,30 @@ std::string Table(au::AudioUnit& unit) {
   const uint32_t version = unit.componentVersion();
   std::string out;
   out += "component    " + FourCharCode(d.componentType) + " " + FourCharCode(d.componentSubType) + " " +
-         FourCharCode(d.componentManufacturer) + "  \"" + unit.componentName() + "\" by \"" + unit.manufacturerName() + "\"\n";
+         FourCharCode(d.componentManufacturer) + "  \"" + unit.componentName() + "\" by \"" +
+         unit.manufacturerName() + "\"\n";
   out += "version      " + std::to_string(version >> 16) + "." + std::to_string((version >> 8) & 0xFF) + "." +
          std::to_string(version & 0xFF) + " (" + std::to_string(version) + ")\n";
-  out += "busses       " + std::to_string(unit.inputChannelCount()) + " in, " + std::to_string(unit.outputChannelCount()) +
-         " out; latency " + Number(unit.latency()) + "; MIDI in " + (unit.hasMIDIInput() ? "yes" : "no") + ", out " +
+  out += "busses       " + std::to_string(unit.inputChannelCount()) + " in, " +
+         std::to_string(unit.outputChannelCount()) + " out; latency " + Number(unit.latency()) +
+         "; MIDI in " + (unit.hasMIDIInput() ? "yes" : "no") + ", out " +
          (unit.hasMIDIOutput() ? "yes" : "no") + "\n";
   out += "view         " + Number(view.width) + " x " + Number(view.height) + "\n\n";
 
   char line[256];
-  std::snprintf(line, sizeof line, "%4s  %-20s %8s %8s  %-8s %-22s %s\n", "addr", "name", "min", "max", "unit", "value",
-                "text");
+  std::snprintf(line, sizeof line, "%4s  %-20s %8s %8s  %-8s %-22s %s\n", "addr", "name", "min", "max",
+                "unit", "value", "text");
   out += line;
   for (const auto& p : unit.parameterTree().allParameters) {
     std::snprintf(line, sizeof line, "%4llu  %-20s %8s %8s  %-8s %-22s %s\n", (unsigned long long)p->address,
-                  p->name.c_str(), Number(p->minValue).c_str(), Number(p->maxValue).c_str(), UnitName(p->unit),
-                  Number(unit.plug().GetParam(int(p->address))->Value()).c_str(), p->stringFromValue(nullptr).c_str());
+                  p->name.c_str(), Number(p->minValue).c_str(), Number(p->maxValue).c_str(),
+                  UnitName(p->unit), Number(unit.plug().GetParam(int(p->address))->Value()).c_str(),
+                  p->stringFromValue(nullptr).c_str());
     out += line;
   }
   out += "\npresets\n";
-  for (const au::Preset& p : unit.factoryPresets()) out += "  " + std::to_string(p.number) + "  " + p.name + "\n";
+  for (const au::Preset& p : unit.factoryPresets())
+    out += "  " + std::to_string(p.number) + "  " + p.name + "\n";
   const au::Preset current = unit.currentPreset();
   out += "\ncurrent preset  " + std::to_string(current.number) + "  " + current.name + "\n";
   return out;
@@ -153,8 +161,10 @@ std::string Table(au::AudioUnit& unit) {
 int RunInfo(int argc, char** argv) {
   InfoOptions o;
   CommandLine line = SetupCommandLine("zazuzod info [options]", o.setup);
-  line.options.push_back({"--json", nullptr, "print JSON instead of a table (off)", [&o](const std::string&) { o.json = true; }});
-  line.options.push_back({"--save-state", "FILE", "write the full state that results; - for standard output (none)",
+  line.options.push_back({"--json", nullptr, "print JSON instead of a table (off)",
+                          [&o](const std::string&) { o.json = true; }});
+  line.options.push_back({"--save-state", "FILE",
+                          "write the full state that results; - for standard output (none)",
                           [&o](const std::string& v) { o.saveState = v; }});
   std::vector<std::string> files;
   if (!ReadCommandLine(line, argc, argv, files)) return 0;

@@ -49,9 +49,9 @@ void OfflineRenderer::Render(float* left, float* right, size_t frames) {
     transport.currentSamplePosition = mOptions.start + double(start);
     float* io[2] = {left + offset, right + offset};
     const float* in[2] = {io[0], io[1]};
-    const int status = mUnit.render(n, in, io, mCallEvents.data(), mCallEvents.size(),
-                                    mOptions.musicalContext ? &context : nullptr,
-                                    mOptions.transport ? &transport : nullptr);
+    const int status =
+        mUnit.render(n, in, io, mCallEvents.data(), mCallEvents.size(),
+                     mOptions.musicalContext ? &context : nullptr, mOptions.transport ? &transport : nullptr);
     if (status != au::kNoErr)
       throw IoError("the audio unit refused to render (status " + std::to_string(status) + ")");
     offset += n;

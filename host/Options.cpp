@@ -52,8 +52,10 @@ void PrintHelp(const CommandLine& line) {
   if (!line.options.empty()) text += "options:\n";
   for (const Option& o : line.options) {
     std::string left = std::string("  ") + o.name + (o.value ? std::string(" ") + o.value : "");
-    if (left.size() < 26) left.resize(26, ' ');
-    else left += "\n" + std::string(26, ' ');
+    if (left.size() < 26)
+      left.resize(26, ' ');
+    else
+      left += "\n" + std::string(26, ' ');
     text += left + o.help + "\n";
   }
   text += "  -h, --help              show this help\n";
@@ -138,7 +140,8 @@ double ReadNumber(const std::string& option, const std::string& text) {
   const char* begin = NumberStart(text);
   const char* end = text.data() + text.size();
   double v = 0.0;
-  const auto r = begin && begin != end ? std::from_chars(begin, end, v) : std::from_chars_result{begin, std::errc::invalid_argument};
+  const auto r = begin && begin != end ? std::from_chars(begin, end, v)
+                                       : std::from_chars_result{begin, std::errc::invalid_argument};
   if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v))
     throw UsageError(option + ": '" + text + "' is not a number");
   return v;
@@ -163,11 +166,13 @@ long long ReadWholeNumber(const std::string& option, const std::string& text, lo
   const char* begin = NumberStart(text);
   const char* end = text.data() + text.size();
   long long v = 0;
-  const auto r = begin && begin != end ? std::from_chars(begin, end, v) : std::from_chars_result{begin, std::errc::invalid_argument};
+  const auto r = begin && begin != end ? std::from_chars(begin, end, v)
+                                       : std::from_chars_result{begin, std::errc::invalid_argument};
   if (r.ptr != end || (r.ec != std::errc() && r.ec != std::errc::result_out_of_range))
     throw UsageError(option + ": '" + text + "' is not a whole number");
   if (r.ec == std::errc::result_out_of_range || v < min || v > max)
-    throw UsageError(option + ": " + text + " is outside " + std::to_string(min) + " to " + std::to_string(max));
+    throw UsageError(option + ": " + text + " is outside " + std::to_string(min) + " to " +
+                     std::to_string(max));
   return v;
 }
 

@@ -147,8 +147,10 @@ OutputTarget::OutputTarget(const std::string& name) : mName(name) {
   }
   if (mFd < 0) {
     const int e = errno;
-    if (e == ENOENT || e == ENOTDIR) throw IoError("cannot write " + name + ": the folder " + folder + " does not exist");
-    if (e == EACCES || e == EROFS) throw IoError("cannot write " + name + ": the folder " + folder + " is not writable");
+    if (e == ENOENT || e == ENOTDIR)
+      throw IoError("cannot write " + name + ": the folder " + folder + " does not exist");
+    if (e == EACCES || e == EROFS)
+      throw IoError("cannot write " + name + ": the folder " + folder + " is not writable");
     Fail(e);
   }
   mTemporary = templ;

@@ -32,14 +32,16 @@ struct ProcessOptions {
 
 // Returns false when the help was asked for.
 bool Parse(int argc, char** argv, ProcessOptions& o) {
-  CommandLine line = SetupCommandLine("zazuzod process INPUT OUTPUT [options]   (- for standard input or output)", o.setup);
+  CommandLine line =
+      SetupCommandLine("zazuzod process INPUT OUTPUT [options]   (- for standard input or output)", o.setup);
   auto& l = line.options;
   l.push_back({"--tempo", "BPM", "the host's tempo in beats per minute (120)",
                [&o](const std::string& v) { o.render.tempo = ReadNumber("--tempo", v); }});
   l.push_back({"--meter", "N/D", "the host's time signature (4/4)", [&o](const std::string& v) {
                  const size_t slash = v.find('/');
                  if (slash == std::string::npos) throw UsageError("--meter: '" + v + "' is not N/D");
-                 o.render.numerator = double(ReadWholeNumber("--meter", v.substr(0, slash), INT_MIN, INT_MAX));
+                 o.render.numerator =
+                     double(ReadWholeNumber("--meter", v.substr(0, slash), INT_MIN, INT_MAX));
                  o.render.denominator = ReadWholeNumber("--meter", v.substr(slash + 1), 1, INT_MAX);
                }});
   l.push_back({"--start", "SAMPLES", "the transport position of the first frame (0)",
@@ -59,8 +61,9 @@ bool Parse(int argc, char** argv, ProcessOptions& o) {
   std::vector<std::string> files;
   if (!ReadCommandLine(line, argc, argv, files)) return false;
   if (files.size() != 2)
-    throw UsageError(std::string(files.size() < 2 ? "INPUT and OUTPUT are needed" : "more than two files given") +
-                     " (zazuzod process INPUT OUTPUT [options])");
+    throw UsageError(
+        std::string(files.size() < 2 ? "INPUT and OUTPUT are needed" : "more than two files given") +
+        " (zazuzod process INPUT OUTPUT [options])");
   o.input = files[0];
   o.output = files[1];
   return true;
@@ -118,9 +121,12 @@ class ProgressBar {
 int RunProcess(int argc, char** argv) {
   ProcessOptions o;
   if (!Parse(argc, argv, o)) return 0;
-  CheckDistinctFiles({{"INPUT", o.input}, {"OUTPUT", o.output}, {"--state", o.setup.stateFile},
+  CheckDistinctFiles({{"INPUT", o.input},
+                      {"OUTPUT", o.output},
+                      {"--state", o.setup.stateFile},
                       {"--save-state", o.saveState}});
-  if (o.output == "-" && o.saveState == "-") throw UsageError("OUTPUT and --save-state cannot both be standard output");
+  if (o.output == "-" && o.saveState == "-")
+    throw UsageError("OUTPUT and --save-state cannot both be standard output");
 
   AudioFileReader input(o.input);
   const int64_t total = input.Frames();
@@ -135,8 +141,8 @@ int RunProcess(int argc, char** argv) {
   if (total >= 0)
     for (const AutomationEvent& e : o.render.automation)
       if (e.frame >= total)
-        throw UsageError("--automate: frame " + std::to_string(e.frame) + " is past the end of " + o.input + " (" +
-                         std::to_string(total) + " frames)");
+        throw UsageError("--automate: frame " + std::to_string(e.frame) + " is past the end of " + o.input +
+                         " (" + std::to_string(total) + " frames)");
   NoteReplacedValues(o.render, input.SampleRate());
   ProgressBar bar;
   if (!o.out.quiet && isatty(STDERR_FILENO) && double(total) > kProgressSeconds * input.SampleRate())

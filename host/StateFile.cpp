@@ -81,18 +81,21 @@ plist_t FromStateValue(const au::StateValue& v) {
 
 au::StateDictionary ReadStateFile(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) throw UsageError(path + " is a folder, not a state file");
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    throw UsageError(path + " is a folder, not a state file");
   if (::access(path.c_str(), R_OK) != 0 && errno == EACCES)
     throw IoError("cannot read state file " + path + ": " + std::strerror(errno));
   std::ifstream file(path, std::ios::binary | std::ios::ate);
   if (!file) throw UsageError("cannot read state file " + path + ": " + std::strerror(errno));
   const std::streamoff size = file.tellg();
-  if (size < 0 || size > kMaxStateFileBytes) throw UsageError("state file " + path + " is not a state file (too large)");
+  if (size < 0 || size > kMaxStateFileBytes)
+    throw UsageError("state file " + path + " is not a state file (too large)");
   file.seekg(0);
   std::string bytes(size_t(size), '\0');
   if (!file.read(bytes.data(), size)) throw UsageError("cannot read state file " + path);
 
-  const bplist::Verdict verdict = bplist::CheckBinaryPlist(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  const bplist::Verdict verdict =
+      bplist::CheckBinaryPlist(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   if (!verdict.ok()) throw UsageError("state file " + path + " is not a state file (" + verdict.reason + ")");
   plist_t root = nullptr;
   if (!bytes.empty()) plist_from_memory(bytes.data(), uint32_t(bytes.size()), &root);

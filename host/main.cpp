@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-
 #include <string>
 
 #include "Commands.h"
@@ -29,7 +28,7 @@ int PrintVersion() {
   FlushOut();
   return 0;
 }
-}
+}  // namespace
 
 int main(int argc, char** argv) {
   InstallSignalHandlers();

@@ -112,13 +112,15 @@ struct Fonts {
       const std::string path = std::string(kFontDir) + kFontFiles[i];
       FT_Face face = nullptr;
       if (FT_New_Face(library, path.c_str(), 0, &face) != 0) {
-        std::fprintf(stderr, "draw_bitmaps: cannot read the font %s (package fonts-dejavu-extra)\n", path.c_str());
+        std::fprintf(stderr, "draw_bitmaps: cannot read the font %s (package fonts-dejavu-extra)\n",
+                     path.c_str());
         return false;
       }
       // cairo releases the FreeType face with its own last reference.
       static const cairo_user_data_key_t kFaceKey{};
       cairoFaces[i] = cairo_ft_font_face_create_for_ft_face(face, 0);
-      cairo_font_face_set_user_data(cairoFaces[i], &kFaceKey, face, [](void* f) { FT_Done_Face(FT_Face(f)); });
+      cairo_font_face_set_user_data(cairoFaces[i], &kFaceKey, face,
+                                    [](void* f) { FT_Done_Face(FT_Face(f)); });
     }
     // Heights snapped to whole pixels keep small capitals crisp; advances come from the font.
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
@@ -162,8 +164,9 @@ double Text(cairo_t* cr, const char* text, double x, double y, double size, Rgb 
   SetFont(cr, size, bold);
   cairo_text_extents_t ink;
   cairo_text_extents(cr, text, &ink);
-  const double start =
-      align == Align::kLeft ? x : align == Align::kCenter ? x - ink.x_advance / 2 : x - ink.x_advance;
+  const double start = align == Align::kLeft     ? x
+                       : align == Align::kCenter ? x - ink.x_advance / 2
+                                                 : x - ink.x_advance;
   SetRgb(cr, colour);
   cairo_move_to(cr, start, y);
   cairo_show_text(cr, text);
@@ -216,7 +219,9 @@ struct Canvas {
 };
 
 // The editor looks the variants up under these names.
-std::string VariantName(const char* file, int scale) { return iplug::igraphics::ScaledBitmapName(file, scale); }
+std::string VariantName(const char* file, int scale) {
+  return iplug::igraphics::ScaledBitmapName(file, scale);
+}
 
 // ---- Knobs ----
 
@@ -235,16 +240,19 @@ void DrawKnobFrame(cairo_t* cr, double cx, double cy, double value, Rgb accent, 
     cairo_stroke(cr);
   }
   // Shadow, body and cap.
-  FillCircle(cr, Radial(cx, cy + 1.5, 8, cx, cy + 1.5, 12.5, {{0, 0, 0, 0, 0.6}, {1, 0, 0, 0, 0}}), cx, cy + 1.5, 12.5);
+  FillCircle(cr, Radial(cx, cy + 1.5, 8, cx, cy + 1.5, 12.5, {{0, 0, 0, 0, 0.6}, {1, 0, 0, 0, 0}}), cx,
+             cy + 1.5, 12.5);
   FillCircle(cr, Vertical(cy - 11, cy + 11, {{0, 0.44, 0.46, 0.50}, {1, 0.13, 0.14, 0.16}}), cx, cy, 10.6);
   SetRgb(cr, Hex(0x08090b));
   cairo_set_line_width(cr, 0.8);
   cairo_arc(cr, cx, cy, 10.6, 0, 2 * M_PI);
   cairo_stroke(cr);
   if (pink)
-    FillCircle(cr, Radial(cx - 2.5, cy - 3.5, 1, cx, cy, 8.5, {{0, 0.52, 0.33, 0.43}, {1, 0.22, 0.14, 0.19}}), cx, cy, 8.4);
+    FillCircle(cr, Radial(cx - 2.5, cy - 3.5, 1, cx, cy, 8.5, {{0, 0.52, 0.33, 0.43}, {1, 0.22, 0.14, 0.19}}),
+               cx, cy, 8.4);
   else
-    FillCircle(cr, Radial(cx - 2.5, cy - 3.5, 1, cx, cy, 8.5, {{0, 0.38, 0.40, 0.44}, {1, 0.17, 0.18, 0.21}}), cx, cy, 8.4);
+    FillCircle(cr, Radial(cx - 2.5, cy - 3.5, 1, cx, cy, 8.5, {{0, 0.38, 0.40, 0.44}, {1, 0.17, 0.18, 0.21}}),
+               cx, cy, 8.4);
 
   // Pointer.
   const double cosA = std::cos(angle), sinA = std::sin(angle);
@@ -320,15 +328,21 @@ void DrawSwitchFrame(cairo_t* cr, double y0, bool on) {
   const double cx = kSwitchSize / 2.0, cy = y0 + kSwitchSize / 2.0;
   FillCircle(cr, Vertical(cy - 11, cy + 11, {{0, 0.05, 0.05, 0.06}, {1, 0.27, 0.28, 0.31}}), cx, cy, 10.6);
   // Light ring.
-  if (on) FillCircle(cr, Radial(cx, cy, 5, cx, cy, 10.5, {{0, 1.0, 0.70, 0.25, 0.9}, {1, 1.0, 0.55, 0.10, 0.0}}), cx, cy, 10.5);
+  if (on)
+    FillCircle(cr, Radial(cx, cy, 5, cx, cy, 10.5, {{0, 1.0, 0.70, 0.25, 0.9}, {1, 1.0, 0.55, 0.10, 0.0}}),
+               cx, cy, 10.5);
   cairo_set_line_width(cr, 1.6);
-  if (on) SetRgb(cr, Hex(0xffc15a)); else SetRgb(cr, Hex(0x3a2c16));
+  if (on)
+    SetRgb(cr, Hex(0xffc15a));
+  else
+    SetRgb(cr, Hex(0x3a2c16));
   cairo_arc(cr, cx, cy, 8.2, 0, 2 * M_PI);
   cairo_stroke(cr);
   // Button body, pressed in when on.
   const double press = on ? 0.4 : 0.0;
   const double top = 0.47 - press * 0.2;
-  FillCircle(cr, Vertical(cy - 7, cy + 7, {{0, top, top + 0.02, top + 0.06}, {1, 0.16, 0.17, 0.19}}), cx, cy + press, 6.6);
+  FillCircle(cr, Vertical(cy - 7, cy + 7, {{0, top, top + 0.02, top + 0.06}, {1, 0.16, 0.17, 0.19}}), cx,
+             cy + press, 6.6);
   cairo_arc(cr, cx, cy + press, 6.6, 0, 2 * M_PI);
   SetRgb(cr, Hex(0x0a0b0d));
   cairo_set_line_width(cr, 0.7);
@@ -346,16 +360,21 @@ bool WriteSwitch(const std::string& dir, int scale) {
 
 void DrawLedFrame(cairo_t* cr, double y0, bool on) {
   const double cx = kLedSize / 2.0, cy = y0 + kLedSize / 2.0;
-  if (on) FillCircle(cr, Radial(cx, cy, 2, cx, cy, 5, {{0, 0.35, 1.0, 0.45, 0.8}, {1, 0.2, 1.0, 0.3, 0.0}}), cx, cy, 5);
+  if (on)
+    FillCircle(cr, Radial(cx, cy, 2, cx, cy, 5, {{0, 0.35, 1.0, 0.45, 0.8}, {1, 0.2, 1.0, 0.3, 0.0}}), cx, cy,
+               5);
   SetRgb(cr, Hex(0x050605));
   cairo_arc(cr, cx, cy, 3.9, 0, 2 * M_PI);
   cairo_fill(cr);
   const double lx = cx - 0.8, ly = cy - 1.0;
   if (on)
-    FillCircle(cr, Radial(lx, ly, 0.3, cx, cy, 3.3, {{0, 0.85, 1.0, 0.85}, {0.45, 0.30, 0.98, 0.42}, {1, 0.05, 0.62, 0.20}}),
+    FillCircle(cr,
+               Radial(lx, ly, 0.3, cx, cy, 3.3,
+                      {{0, 0.85, 1.0, 0.85}, {0.45, 0.30, 0.98, 0.42}, {1, 0.05, 0.62, 0.20}}),
                cx, cy, 3.2);
   else
-    FillCircle(cr, Radial(lx, ly, 0.3, cx, cy, 3.3, {{0, 0.22, 0.33, 0.24}, {1, 0.05, 0.13, 0.07}}), cx, cy, 3.2);
+    FillCircle(cr, Radial(lx, ly, 0.3, cx, cy, 3.3, {{0, 0.22, 0.33, 0.24}, {1, 0.05, 0.13, 0.07}}), cx, cy,
+               3.2);
 }
 
 bool WriteLed(const std::string& dir, int scale) {
@@ -545,30 +564,54 @@ void DrawFaderPositions(cairo_t* cr, double x, double y, const char* const names
 // The label of each defined parameter's control, by slot; where it goes follows the kind.
 const char* ControlLabel(int slot) {
   switch (slot) {
-    case kFreq: return "FREQ";
-    case kQ: return "RESONANCE";
-    case kSensitivity: return "SENSITIVITY";
-    case kBitDecimator: return "BIT DECIMATOR";
-    case kFilterModMode: return "SOURCE";
-    case kFilterType: return "TYPE";
-    case kLfoSync: return "SYNC";
-    case kLfoMulti: return "MULTI";
-    case kBeat: return "BEAT";
-    case kReverse: return "REVERSE";
-    case kLfoDepth: return "DEPTH";
-    case kLfoRate: return "RATE";
-    case kEnvelope: return "AMOUNT";
-    case kGlitchDry: return "DRY";
-    case kGlitchWet: return "WET";
-    case kDryMix: return "DRY / WET";
-    case kVolume: return "VOLUME";
-    case kLfoType: return "SHAPE";
-    case kLfoOffset: return "OFFSET";
-    case kInsertSilence: return "SILENCE";
-    case kGlitchOffset: return "OFFSET";
-    case kGlitchReverse: return "REVERSE";
-    case kFilterTypeRandom: return "RANDOM";
-    default: return nullptr;
+    case kFreq:
+      return "FREQ";
+    case kQ:
+      return "RESONANCE";
+    case kSensitivity:
+      return "SENSITIVITY";
+    case kBitDecimator:
+      return "BIT DECIMATOR";
+    case kFilterModMode:
+      return "SOURCE";
+    case kFilterType:
+      return "TYPE";
+    case kLfoSync:
+      return "SYNC";
+    case kLfoMulti:
+      return "MULTI";
+    case kBeat:
+      return "BEAT";
+    case kReverse:
+      return "REVERSE";
+    case kLfoDepth:
+      return "DEPTH";
+    case kLfoRate:
+      return "RATE";
+    case kEnvelope:
+      return "AMOUNT";
+    case kGlitchDry:
+      return "DRY";
+    case kGlitchWet:
+      return "WET";
+    case kDryMix:
+      return "DRY / WET";
+    case kVolume:
+      return "VOLUME";
+    case kLfoType:
+      return "SHAPE";
+    case kLfoOffset:
+      return "OFFSET";
+    case kInsertSilence:
+      return "SILENCE";
+    case kGlitchOffset:
+      return "OFFSET";
+    case kGlitchReverse:
+      return "REVERSE";
+    case kFilterTypeRandom:
+      return "RANDOM";
+    default:
+      return nullptr;
   }
 }
 
@@ -655,20 +698,30 @@ std::vector<PlacedText> ControlShapes() {
       const double angle = KnobAngle(double(i) / (ticks - 1));
       const double x0 = cx + std::cos(angle) * kTickInner, y0 = cy + std::sin(angle) * kTickInner;
       const double x1 = cx + std::cos(angle) * kTickOuter, y1 = cy + std::sin(angle) * kTickOuter;
-      add(name, std::min(x0, x1) - 0.6, std::min(y0, y1) - 0.6, std::abs(x1 - x0) + 1.2, std::abs(y1 - y0) + 1.2);
+      add(name, std::min(x0, x1) - 0.6, std::min(y0, y1) - 0.6, std::abs(x1 - x0) + 1.2,
+          std::abs(y1 - y0) + 1.2);
     }
   };
   for (const ParameterProperty& p : DefinedParameters()) {
     if (p.paramIdx == kSave) continue;  // never shown
     switch (ControlKindOf(p.paramIdx)) {
-      case ControlKind::kRotaryKnob: knob(p.name, p.x, p.y, kKnobTicks); break;
-      case ControlKind::kLfoRate: knob(p.name, p.x, p.y, kRateTicks); break;
-      case ControlKind::kSevenPosition: knob(p.name, p.x, p.y, 0); break;  // names, no ticks
+      case ControlKind::kRotaryKnob:
+        knob(p.name, p.x, p.y, kKnobTicks);
+        break;
+      case ControlKind::kLfoRate:
+        knob(p.name, p.x, p.y, kRateTicks);
+        break;
+      case ControlKind::kSevenPosition:
+        knob(p.name, p.x, p.y, 0);
+        break;  // names, no ticks
       case ControlKind::kFader:
         add(p.name, p.x, p.y + kFaderSlotInset, kFaderW, kFaderH - 2 * kFaderSlotInset);
         break;
-      case ControlKind::kSwitch: add(p.name, p.x, p.y, kSwitchSize, kSwitchSize); break;
-      case ControlKind::kNone: break;
+      case ControlKind::kSwitch:
+        add(p.name, p.x, p.y, kSwitchSize, kSwitchSize);
+        break;
+      case ControlKind::kNone:
+        break;
     }
   }
   for (EditorPoint led : {kLowPassLedPos, kBandPassLedPos, kHighPassLedPos, kSilenceLedPos})
@@ -684,7 +737,8 @@ bool TextsAreClear(const std::vector<PlacedText>& texts) {
   for (size_t i = 0; i < texts.size(); ++i) {
     for (size_t j = i + 1; j < texts.size(); ++j)
       if (texts[i].box.Overlaps(texts[j].box, 1.0)) {  // closer than a point, two texts read as one
-        std::fprintf(stderr, "draw_bitmaps: \"%s\" overlaps \"%s\"\n", texts[i].text.c_str(), texts[j].text.c_str());
+        std::fprintf(stderr, "draw_bitmaps: \"%s\" overlaps \"%s\"\n", texts[i].text.c_str(),
+                     texts[j].text.c_str());
         clear = false;
       }
     for (const PlacedText& shape : shapes)
@@ -699,7 +753,8 @@ bool TextsAreClear(const std::vector<PlacedText>& texts) {
 
 // A screw head with its slot.
 void DrawScrew(cairo_t* cr, double x, double y) {
-  FillCircle(cr, Radial(x - 1, y - 1, 0.5, x, y, 4, {{0, 0.55, 0.57, 0.60}, {1, 0.18, 0.19, 0.21}}), x, y, 3.6);
+  FillCircle(cr, Radial(x - 1, y - 1, 0.5, x, y, 4, {{0, 0.55, 0.57, 0.60}, {1, 0.18, 0.19, 0.21}}), x, y,
+             3.6);
   SetRgb(cr, Hex(0x15161a));
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_width(cr, 0.9);
@@ -756,9 +811,9 @@ void DrawPanels(cairo_t* cr) {
   const Rgb modAccent = Hex(0x6fd3ff), lfoAccent = Hex(0xb18cff), envAccent = Hex(0x7ee08a),
             filterAccent = Hex(0x4fd6c6), glitchAccent = Hex(0xff9f43), outAccent = Hex(0xf4d35e);
   const Panel panels[] = {
-      {100, 30, 105, 110, "MOD", modAccent},          {235, 30, 331, 110, "LFO", lfoAccent},
-      {235, 146, 175, 102, "ENVELOPE", envAccent},    {140, 254, 426, 100, "FILTER", filterAccent},
-      {185, 360, 381, 92, "GLITCH", glitchAccent},    {315, 458, 170, 90, "OUTPUT", outAccent},
+      {100, 30, 105, 110, "MOD", modAccent},       {235, 30, 331, 110, "LFO", lfoAccent},
+      {235, 146, 175, 102, "ENVELOPE", envAccent}, {140, 254, 426, 100, "FILTER", filterAccent},
+      {185, 360, 381, 92, "GLITCH", glitchAccent}, {315, 458, 170, 90, "OUTPUT", outAccent},
   };
   for (const Panel& panel : panels) DrawPanel(cr, panel);
 }
@@ -831,8 +886,8 @@ bool WriteBackground(const std::string& dir, int scale) {
   DrawSidePlates(cr);
   DrawBrandPlate(cr);
   // The caption under the glitch screen.
-  Text(cr, "SLICE MONITOR", kGlitchScreenPos.x + kScreenW / 2.0, kGlitchScreenPos.y + kScreenH + 11, kSmallText,
-       kTextDim);
+  Text(cr, "SLICE MONITOR", kGlitchScreenPos.x + kScreenW / 2.0, kGlitchScreenPos.y + kScreenH + 11,
+       kSmallText, kTextDim);
   DrawControlLabels(cr);
   PlaceFractionsTexts(cr);
   for (double x : {8.0, kWidth - 8.0})

@@ -21,16 +21,20 @@ void Parameter::setValue(float v) {
 }
 
 std::string Parameter::stringFromValue(const float* v) const {
-  return tree && tree->implementorStringFromValueCallback ? tree->implementorStringFromValueCallback(*this, v) : "";
+  return tree && tree->implementorStringFromValueCallback ? tree->implementorStringFromValueCallback(*this, v)
+                                                          : "";
 }
 
 float Parameter::valueFromString(const std::string& text) const {
-  return tree && tree->implementorValueFromStringCallback ? tree->implementorValueFromStringCallback(*this, text) : 0.f;
+  return tree && tree->implementorValueFromStringCallback
+             ? tree->implementorValueFromStringCallback(*this, text)
+             : 0.f;
 }
 
 Parameter* ParameterTree::parameterWithAddress(uint64_t address) const {
   // Each slot's address is its index.
-  if (address < allParameters.size() && allParameters[address]->address == address) return allParameters[address].get();
+  if (address < allParameters.size() && allParameters[address]->address == address)
+    return allParameters[address].get();
   for (const auto& p : allParameters)
     if (p->address == address) return p.get();
   return nullptr;
@@ -53,7 +57,8 @@ std::unique_ptr<AudioUnit> AudioUnit::Create(PlugFactory makePlug) {
   unit->mPlug.reset(makePlug(iplug::InstanceInfo{}));
   unit->mPlug->SetHost(unit.get());
   unit->PublishParameters();
-  for (int i = 0; i < unit->mPlug->NPresets(); ++i) unit->mFactoryPresets.push_back({i, unit->mPlug->GetPresetName(i), true});
+  for (int i = 0; i < unit->mPlug->NPresets(); ++i)
+    unit->mFactoryPresets.push_back({i, unit->mPlug->GetPresetName(i), true});
   if (!unit->mFactoryPresets.empty()) unit->mCurrentPreset = unit->mFactoryPresets.front();
   unit->QueueOnMain([](AudioUnit& u) { u.mPlug->CreateTimer(); });
   if (!unit->mFactoryPresets.empty()) unit->setCurrentPreset(&unit->mFactoryPresets.front());
@@ -79,15 +84,19 @@ void AudioUnit::PublishParameters() {
     p->tree = &mTree;
     mTree.allParameters.push_back(std::move(p));
   }
-  mTree.implementorValueObserver = [plug](Parameter& p, float v) { plug->SetParameterFromValueObserver(p.address, v); };
+  mTree.implementorValueObserver = [plug](Parameter& p, float v) {
+    plug->SetParameterFromValueObserver(p.address, v);
+  };
   mTree.implementorValueProvider = [plug](const Parameter& p) { return plug->GetParameter(p.address); };
   mTree.implementorStringFromValueCallback = [plug](const Parameter& p, const float* v) -> std::string {
-    const iplug::IParam* ip = p.address < uint64_t(plug->NParams()) ? plug->GetParam(int(p.address)) : nullptr;
+    const iplug::IParam* ip =
+        p.address < uint64_t(plug->NParams()) ? plug->GetParam(int(p.address)) : nullptr;
     if (!ip) return "";
     return ip->GetDisplay(v ? double(*v) : ip->Value());
   };
   mTree.implementorValueFromStringCallback = [plug](const Parameter& p, const std::string& text) {
-    const iplug::IParam* ip = p.address < uint64_t(plug->NParams()) ? plug->GetParam(int(p.address)) : nullptr;
+    const iplug::IParam* ip =
+        p.address < uint64_t(plug->NParams()) ? plug->GetParam(int(p.address)) : nullptr;
     return ip ? float(ip->StringToValue(text.c_str())) : 0.f;
   };
 }
@@ -147,7 +156,8 @@ void AudioUnit::RecallPreset(const Preset& preset) {
   }
   // The host's tree takes every value; each setting comes back through the observer.
   for (int i = 0; i < mPlug->NParams(); ++i)
-    if (Parameter* p = mTree.parameterWithAddress(uint64_t(i))) p->setValue(float(mPlug->GetParam(i)->Value()));
+    if (Parameter* p = mTree.parameterWithAddress(uint64_t(i)))
+      p->setValue(float(mPlug->GetParam(i)->Value()));
 }
 
 StateDictionary AudioUnit::fullState() const {

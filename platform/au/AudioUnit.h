@@ -47,8 +47,8 @@ class Parameter {
   uint32_t flags = 0;
   std::vector<std::string> valueStrings;
 
-  float value() const;          // through the tree's value provider
-  void setValue(float value);   // through the tree's value observer, on the calling thread
+  float value() const;         // through the tree's value provider
+  void setValue(float value);  // through the tree's value observer, on the calling thread
   std::string stringFromValue(const float* value) const;  // null: the current value
   float valueFromString(const std::string& text) const;
 
@@ -120,7 +120,7 @@ class AudioUnit final : private iplug::IPlugAUv3::Host {
   ~AudioUnit() override;
 
   ComponentDescription componentDescription() const;
-  std::string componentName() const;      // plug-in name
+  std::string componentName() const;  // plug-in name
   std::string manufacturerName() const;
   uint32_t componentVersion() const;
   int inputChannelCount() const { return 2; }

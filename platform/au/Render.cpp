@@ -20,7 +20,8 @@ int DenominatorOf(int64_t denominator) {
 
 }  // namespace
 
-bool AudioUnit::allocateRenderResources(double sampleRate, uint32_t maximumFramesToRender, std::string* error) {
+bool AudioUnit::allocateRenderResources(double sampleRate, uint32_t maximumFramesToRender,
+                                        std::string* error) {
   const char* problem = nullptr;
   if (maximumFramesToRender > uint32_t(INT_MAX))
     problem = "the maximum number of frames to render must be below 2147483648";
@@ -61,7 +62,9 @@ int AudioUnit::render(uint32_t frameCount, const float* const* inputs, float* co
     if (event.parameterAddress > uint64_t(INT_MAX)) continue;
     const int64_t offset = event.eventSampleTime;
     mPlug->ApplyParamEvent({int(event.parameterAddress), double(event.value),
-                            offset < INT_MIN ? INT_MIN : offset > INT_MAX ? INT_MAX : int(offset)});
+                            offset < INT_MIN   ? INT_MIN
+                            : offset > INT_MAX ? INT_MAX
+                                               : int(offset)});
   }
   mPlug->EndRender(outputs, frames);
   return kNoErr;

@@ -58,9 +58,7 @@ void IControl::SetDisabled(bool disable) {
 // ---- IBitmapControl ----
 
 namespace {
-IRECT FrameRect(float x, float y, const IBitmap& b) {
-  return {x, y, x + float(b.FW()), y + float(b.FH())};
-}
+IRECT FrameRect(float x, float y, const IBitmap& b) { return {x, y, x + float(b.FW()), y + float(b.FH())}; }
 }  // namespace
 
 IBitmapControl::IBitmapControl(float x, float y, const IBitmap& bitmap, int paramIdx, EBlend blend)

@@ -110,7 +110,8 @@ void IGraphics::SendParameterValueFromDelegate(int paramIdx, double value, bool 
 void IGraphics::UpdatePeers(IControl* caller) {
   if (!caller || caller->GetParamIdx() == kNoParameter) return;
   for (auto& c : mControls)
-    if (c.get() != caller && c->GetParamIdx() == caller->GetParamIdx()) c->SetValueFromDelegate(caller->GetValue());
+    if (c.get() != caller && c->GetParamIdx() == caller->GetParamIdx())
+      c->SetValueFromDelegate(caller->GetValue());
 }
 
 // ---- Redrawing ----

@@ -35,8 +35,8 @@ class IGraphics {
 
   // ---- Drawing primitives (a null blend: full opacity, normal compositing) ----
   virtual void DrawBitmap(const IBitmap& bitmap, const IRECT& bounds, int frame, const IBlend* blend) = 0;
-  virtual void DrawLine(const IColor& color, float x1, float y1, float x2, float y2, const IBlend* blend = nullptr,
-                        float thickness = 1.f) = 0;
+  virtual void DrawLine(const IColor& color, float x1, float y1, float x2, float y2,
+                        const IBlend* blend = nullptr, float thickness = 1.f) = 0;
   virtual void FillRect(const IColor& color, const IRECT& bounds, const IBlend* blend = nullptr) = 0;
   virtual void DrawCircle(const IColor& color, float cx, float cy, float r, const IBlend* blend = nullptr,
                           float thickness = 1.f) = 0;
@@ -71,7 +71,8 @@ class IGraphics {
   // ---- Bitmaps ----
   // targetScale 0 means the screen scale. An empty handle when no variant is found; each
   // missing file is reported once on stderr.
-  IBitmap LoadBitmap(const char* fileName, int nStates = 1, bool framesAreHorizontal = false, int targetScale = 0);
+  IBitmap LoadBitmap(const char* fileName, int nStates = 1, bool framesAreHorizontal = false,
+                     int targetScale = 0);
 
   // ---- Values ----
   // A host or preset value for every control bound to paramIdx, except the one the user drags.

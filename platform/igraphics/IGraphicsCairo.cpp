@@ -174,8 +174,8 @@ void IGraphicsCairo::DrawBitmap(const IBitmap& bitmap, const IRECT& bounds, int 
   cairo_restore(mCR);
 }
 
-void IGraphicsCairo::DrawLine(const IColor& color, float x1, float y1, float x2, float y2, const IBlend* blend,
-                              float thickness) {
+void IGraphicsCairo::DrawLine(const IColor& color, float x1, float y1, float x2, float y2,
+                              const IBlend* blend, float thickness) {
   if (!mCR) return;
   cairo_save(mCR);
   SetSource(color, blend);

@@ -104,7 +104,10 @@ class IBitmap {
  public:
   IBitmap() = default;
   IBitmap(std::shared_ptr<APIBitmap> image, int nFrames, bool framesAreHorizontal, std::string name)
-      : mImage(std::move(image)), mFrames(nFrames), mHorizontal(framesAreHorizontal), mName(std::move(name)) {}
+      : mImage(std::move(image)),
+        mFrames(nFrames),
+        mHorizontal(framesAreHorizontal),
+        mName(std::move(name)) {}
 
   bool IsValid() const { return mImage != nullptr && mFrames > 0; }
   APIBitmap* GetAPIBitmap() const { return mImage.get(); }

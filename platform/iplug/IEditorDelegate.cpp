@@ -26,7 +26,8 @@ void IEditorDelegate::OnParamReset(EParamSource source) {
 }
 
 void IEditorDelegate::OnRestoreState() {
-  for (int i = 0; i < NParams(); ++i) SendParameterValueFromDelegate(i, mParams[size_t(i)]->GetNormalized(), true);
+  for (int i = 0; i < NParams(); ++i)
+    SendParameterValueFromDelegate(i, mParams[size_t(i)]->GetNormalized(), true);
 }
 
 void IEditorDelegate::OnUIOpen() { OnRestoreState(); }

@@ -4,13 +4,13 @@
 
 #include "IParam.h"
 
+#include <locale.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-
-#include <locale.h>
 
 namespace iplug {
 
@@ -110,7 +110,9 @@ double IParam::StringToValue(const char* text) const {
   return std::clamp(v, mMin, mMax);
 }
 
-void IParam::SetDisplayText(double value, const char* text) { mDisplayTexts.emplace_back(value, text ? text : ""); }
+void IParam::SetDisplayText(double value, const char* text) {
+  mDisplayTexts.emplace_back(value, text ? text : "");
+}
 
 const char* IParam::GetDisplayText(double value) const {
   for (const auto& [v, t] : mDisplayTexts)

@@ -45,8 +45,8 @@ void IPlugAPIBase::SendParameterValueFromAPI(int paramIdx, double value, bool no
 }
 
 void IPlugAPIBase::DeliverParameterValuesToUI() {
-  const bool dropped =
-      mToUI.Drain([this](const ValueToUI& v) { SendParameterValueFromDelegate(v.paramIdx, v.normalized, true); });
+  const bool dropped = mToUI.Drain(
+      [this](const ValueToUI& v) { SendParameterValueFromDelegate(v.paramIdx, v.normalized, true); });
   if (dropped)
     for (int i = 0; i < NParams(); ++i) SendParameterValueFromDelegate(i, GetParam(i)->GetNormalized(), true);
 }

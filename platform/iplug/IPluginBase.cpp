@@ -24,7 +24,9 @@ int ReadAsInt(double v) { return engine::TruncToInt32(v); }
 }  // namespace
 
 IPluginBase::IPluginBase(const Config& config)
-    : igraphics::IGEditorDelegate(config.nParams), mConfig(config), mPresets(size_t(config.nPresets > 0 ? config.nPresets : 0)) {}
+    : igraphics::IGEditorDelegate(config.nParams),
+      mConfig(config),
+      mPresets(size_t(config.nPresets > 0 ? config.nPresets : 0)) {}
 
 IPluginBase::~IPluginBase() = default;
 
@@ -51,7 +53,8 @@ int IPluginBase::UnserializeParams(const IByteChunk& chunk, int startPos) {
   return pos;
 }
 
-void IPluginBase::MakePresetFromNamedParams(const char* name, int nParamsNamed, std::initializer_list<NamedParam> pairs) {
+void IPluginBase::MakePresetFromNamedParams(const char* name, int nParamsNamed,
+                                            std::initializer_list<NamedParam> pairs) {
   IPreset* slot = nullptr;
   for (IPreset& p : mPresets)
     if (!p.mInitialized) {

@@ -24,9 +24,9 @@ constexpr double kMinInterval = 0.001;
 
 struct MainQueue::Impl {
   struct Timer {
-    double start;     // when it was added
+    double start;  // when it was added
     double interval;
-    uint64_t ticks;   // ticks run so far; the next is due at start + (ticks + 1) * interval
+    uint64_t ticks;  // ticks run so far; the next is due at start + (ticks + 1) * interval
     std::shared_ptr<Task> tick;
     double Due() const { return start + double(ticks + 1) * interval; }
   };
@@ -49,7 +49,8 @@ struct MainQueue::Impl {
     return realBase + std::chrono::duration<double>(SteadyClock::now() - realEpoch).count();
   }
   SteadyClock::time_point RealTimePoint(double t) const {
-    return realEpoch + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(t - realBase));
+    return realEpoch +
+           std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(t - realBase));
   }
   // The timer due first (ties: the one added first), or timers.end().
   std::map<TimerId, Timer>::iterator Earliest() {
@@ -138,7 +139,8 @@ MainQueue::TimerId MainQueue::AddTimer(double intervalSeconds, Task tick) {
   std::lock_guard<std::mutex> lock(mImpl->mutex);
   const double interval = intervalSeconds >= kMinInterval ? intervalSeconds : kMinInterval;
   const TimerId id = mImpl->nextId++;
-  mImpl->timers.emplace(id, Impl::Timer{mImpl->NowLocked(), interval, 0, std::make_shared<Task>(std::move(tick))});
+  mImpl->timers.emplace(
+      id, Impl::Timer{mImpl->NowLocked(), interval, 0, std::make_shared<Task>(std::move(tick))});
   mImpl->wake.notify_all();
   return id;
 }

@@ -41,8 +41,10 @@ std::vector<std::string> Environment(const CommandOptions& options) {
     if (eq != std::string::npos) vars[entry.substr(0, eq)] = entry.substr(eq + 1);
   }
   for (const auto& [name, value] : options.env) {
-    if (value) vars[name] = *value;
-    else vars.erase(name);
+    if (value)
+      vars[name] = *value;
+    else
+      vars.erase(name);
   }
   std::vector<std::string> env;
   for (const auto& [name, value] : vars) env.push_back(name + "=" + value);
@@ -116,7 +118,8 @@ CommandResult RunProgram(const std::string& program, const std::vector<std::stri
       if (!fds[s + 1].revents) continue;
       char buf[4096];
       const ssize_t n = ::read(*sources[s], buf, sizeof buf);
-      if (n > 0) sinks[s]->append(buf, size_t(n));
+      if (n > 0)
+        sinks[s]->append(buf, size_t(n));
       else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         ::close(*sources[s]);
         *sources[s] = -1;

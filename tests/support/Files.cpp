@@ -23,7 +23,9 @@ ScratchDir::~ScratchDir() {
   std::filesystem::remove_all(mPath, ec);
 }
 
-ScratchWorkDir::ScratchWorkDir() : mOld(std::filesystem::current_path()) { std::filesystem::current_path(Path()); }
+ScratchWorkDir::ScratchWorkDir() : mOld(std::filesystem::current_path()) {
+  std::filesystem::current_path(Path());
+}
 
 ScratchWorkDir::~ScratchWorkDir() {
   std::error_code ec;
@@ -37,13 +39,17 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 EnvGuard::EnvGuard(const char* name, std::optional<std::string> value) : mName(name) {
   if (const char* old = ::getenv(name)) mOld = old;
-  if (value) ::setenv(name, value->c_str(), 1);
-  else ::unsetenv(name);
+  if (value)
+    ::setenv(name, value->c_str(), 1);
+  else
+    ::unsetenv(name);
 }
 
 EnvGuard::~EnvGuard() {
-  if (mOld) ::setenv(mName.c_str(), mOld->c_str(), 1);
-  else ::unsetenv(mName.c_str());
+  if (mOld)
+    ::setenv(mName.c_str(), mOld->c_str(), 1);
+  else
+    ::unsetenv(mName.c_str());
 }
 
 }  // namespace testsupport

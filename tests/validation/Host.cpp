@@ -37,7 +37,12 @@ std::vector<uint8_t> StateData(const au::AudioUnit& unit) {
 
 bool IsSwitch(int address) {
   switch (address) {
-    case kLfoSync: case kReverse: case kGlitchDry: case kGlitchWet: case kGlitchReverse: case kSave:
+    case kLfoSync:
+    case kReverse:
+    case kGlitchDry:
+    case kGlitchWet:
+    case kGlitchReverse:
+    case kSave:
       return true;
     default:
       return false;
@@ -93,17 +98,19 @@ Stereo Render(au::AudioUnit& unit, const Stereo& input, const RenderOptions& opt
   // the frames of the current call, so each call is checked in time proportional to the
   // buffers, not to the whole signal.
   std::vector<float> in[2], buf[2];
-  for (int c = 0; c < 2; ++c) in[c].assign(cap + kGuardFrames, 0.25f), buf[c].assign(cap + kGuardFrames, Sentinel());
+  for (int c = 0; c < 2; ++c)
+    in[c].assign(cap + kGuardFrames, 0.25f), buf[c].assign(cap + kGuardFrames, Sentinel());
   HostTime time = options.time;
   size_t done = 0;
   for (size_t call = 0; done < input.frames(); ++call) {
     CallPlan plan;
-    plan.frames = std::min<uint32_t>(options.blockSize(call, input.frames() - done),
-                                     uint32_t(input.frames() - done));
+    plan.frames =
+        std::min<uint32_t>(options.blockSize(call, input.frames() - done), uint32_t(input.frames() - done));
     plan.time = time;
     if (options.plan) options.plan(call, plan);
     if (plan.frames > cap) {
-      ADD_FAILURE() << "call " << call << ": the plan asks for " << plan.frames << " frames, more than allocated";
+      ADD_FAILURE() << "call " << call << ": the plan asks for " << plan.frames
+                    << " frames, more than allocated";
       break;
     }
     const float* src[2] = {input.l.data() + done, input.r.data() + done};
@@ -125,7 +132,8 @@ Stereo Render(au::AudioUnit& unit, const Stereo& input, const RenderOptions& opt
       for (uint32_t i = 0; i < plan.frames && ok; ++i)
         if (IsSentinel(buf[c][i]) || !std::isfinite(buf[c][i])) {
           ADD_FAILURE() << "call " << call << ", channel " << c << ", frame " << i << " of " << plan.frames
-                        << ": " << (IsSentinel(buf[c][i]) ? "not written" : "not finite") << " (" << buf[c][i] << ")";
+                        << ": " << (IsSentinel(buf[c][i]) ? "not written" : "not finite") << " (" << buf[c][i]
+                        << ")";
           ok = false;
         }
       for (size_t i = plan.frames; i < buf[c].size() && ok; ++i)

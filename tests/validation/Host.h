@@ -51,10 +51,10 @@ struct CallPlan {
 
 struct RenderOptions {
   std::function<uint32_t(size_t callIndex, size_t framesLeft)> blockSize;  // required
-  HostTime time;                       // first call; the position advances by each call
+  HostTime time;  // first call; the position advances by each call
   bool advanceTransport = true;
   std::function<void(size_t callIndex, CallPlan&)> plan;  // may adjust each call
-  bool inPlace = false;                // render with outputs on the input buffers
+  bool inPlace = false;                                   // render with outputs on the input buffers
   // Run right before and right after each render call (the real-time safety counters).
   std::function<void()> beforeCall, afterCall;
 };

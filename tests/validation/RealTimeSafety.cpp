@@ -7,10 +7,9 @@
 // must not take a lock (the render thread must never wait).
 
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 #include <pthread.h>
 #include <semaphore.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -119,20 +118,20 @@ void operator delete[](void* p, size_t, std::align_val_t) noexcept { operator de
 // ---- Locks: counted, then passed on to the C library's own ----
 // Each wrapper's next definition (the C library's) is found while the binary loads, so
 // that finding it never counts; a call made even earlier finds it then.
-#define ZAZUZOD_COUNTED_LOCK(name, params, args)                                      \
-  namespace {                                                                         \
-  using name##_fn = int(*) params;                                                    \
-  std::atomic<name##_fn> gReal_##name{nullptr};                                       \
-  name##_fn Real_##name() {                                                           \
-    name##_fn f = gReal_##name.load(std::memory_order_relaxed);                       \
-    if (!f) gReal_##name.store(f = Next<name##_fn>(#name), std::memory_order_relaxed); \
-    return f;                                                                         \
-  }                                                                                   \
+#define ZAZUZOD_COUNTED_LOCK(name, params, args)                                         \
+  namespace {                                                                            \
+  using name##_fn = int(*) params;                                                       \
+  std::atomic<name##_fn> gReal_##name{nullptr};                                          \
+  name##_fn Real_##name() {                                                              \
+    name##_fn f = gReal_##name.load(std::memory_order_relaxed);                          \
+    if (!f) gReal_##name.store(f = Next<name##_fn>(#name), std::memory_order_relaxed);   \
+    return f;                                                                            \
+  }                                                                                      \
   [[maybe_unused]] __attribute__((constructor)) void Resolve_##name() { Real_##name(); } \
-  }                                                                                   \
-  extern "C" int name params {                                                        \
-    CountLock();                                                                      \
-    return Real_##name() args;                                                        \
+  }                                                                                      \
+  extern "C" int name params {                                                           \
+    CountLock();                                                                         \
+    return Real_##name() args;                                                           \
   }
 
 ZAZUZOD_COUNTED_LOCK(pthread_mutex_lock, (pthread_mutex_t * m), (m))
@@ -155,10 +154,10 @@ struct Mode {
   float shape;    // "LFO TYPE": 0 square, 0.5 saw, 1 sine
 };
 const Mode kModes[] = {
-    {"envelope", 0.f, 0.f, 0.f},          {"free LFO square", 0.5f, 0.f, 0.f},
-    {"free LFO saw", 0.5f, 0.f, 0.5f},    {"free LFO sine", 0.5f, 0.f, 1.f},
+    {"envelope", 0.f, 0.f, 0.f},           {"free LFO square", 0.5f, 0.f, 0.f},
+    {"free LFO saw", 0.5f, 0.f, 0.5f},     {"free LFO sine", 0.5f, 0.f, 1.f},
     {"synced LFO square", 0.5f, 1.f, 0.f}, {"synced LFO saw", 0.5f, 1.f, 0.5f},
-    {"synced LFO sine", 0.5f, 1.f, 1.f},  {"none", 1.f, 0.f, 0.f},
+    {"synced LFO sine", 0.5f, 1.f, 1.f},   {"none", 1.f, 0.f, 0.f},
 };
 
 struct Counts {
@@ -174,10 +173,16 @@ Counts RenderCounted(const Mode& mode, bool automateSave, uint32_t seed) {
   au::ViewController controller(*unit);
   EXPECT_NE(controller.viewWillAppear(), nullptr);
   Recall(*unit, 0);
-  for (auto [address, value] : {std::pair{kFilterModMode, mode.modMode}, {kLfoSync, mode.sync},
-                                {kLfoType, mode.shape}, {kGlitchDry, 1.f}, {kGlitchWet, 1.f},
-                                {kFilterTypeRandom, 1.f}, {kBeat, 1.f}, {kInsertSilence, 0.5f},
-                                {kLfoDepth, 1.f}, {kLfoRate, 0.7f}})
+  for (auto [address, value] : {std::pair{kFilterModMode, mode.modMode},
+                                {kLfoSync, mode.sync},
+                                {kLfoType, mode.shape},
+                                {kGlitchDry, 1.f},
+                                {kGlitchWet, 1.f},
+                                {kFilterTypeRandom, 1.f},
+                                {kBeat, 1.f},
+                                {kInsertSilence, 0.5f},
+                                {kLfoDepth, 1.f},
+                                {kLfoRate, 0.7f}})
     Param(*unit, address).setValue(value);
   Allocate(*unit, 48000, 256);
   std::mt19937 rng(seed);
@@ -193,7 +198,8 @@ Counts RenderCounted(const Mode& mode, bool automateSave, uint32_t seed) {
     plan.events.push_back({au::RenderEvent::Type::kParameter, 5, 0, kFilterModMode, mode.modMode});
     plan.events.push_back({au::RenderEvent::Type::kParameter, 6, 0, kLfoSync, mode.sync});
     plan.events.push_back({au::RenderEvent::Type::kParameter, 7, 0, kFilterTypeRandom, 1.f});
-    plan.events.push_back({au::RenderEvent::Type::kParameter, 8, 0, kGlitchOffset, float(rng() % 100) / 100.f});
+    plan.events.push_back(
+        {au::RenderEvent::Type::kParameter, 8, 0, kGlitchOffset, float(rng() % 100) / 100.f});
     if (automateSave && call % 16 == 0)
       plan.events.push_back({au::RenderEvent::Type::kParameter, 9, 0, kSave, float(call % 2)});
   };

@@ -121,9 +121,10 @@ TEST(Stress, RenderAutomationTreeWritesRecallsIdleTicksAndStateAtOnce) {
   iplug::MainQueue::Get().BindToCurrentThread();
   RunMainQueue();
 
-  std::printf("render calls %ld, tree writes %ld, recalls %ld, idle ticks %ld, restores %ld, editor openings %ld\n",
-              renders.load(), treeWrites.load(), recalls.load(), ticks.load(), restores.load(),
-              editorOpenings.load());
+  std::printf(
+      "render calls %ld, tree writes %ld, recalls %ld, idle ticks %ld, restores %ld, editor openings %ld\n",
+      renders.load(), treeWrites.load(), recalls.load(), ticks.load(), restores.load(),
+      editorOpenings.load());
   EXPECT_GT(renders.load(), 10);
   EXPECT_GT(treeWrites.load(), 10);
   EXPECT_GT(recalls.load(), 0);

@@ -8,9 +8,9 @@
 #include <cstdlib>
 
 #include "CoreTestSupport.h"
-#include "support/Command.h"
 #include "host/BinaryPlistCheck.h"
 #include "host/HostSetup.h"
+#include "support/Command.h"
 
 namespace {
 
@@ -84,7 +84,8 @@ std::string Repeated(int inner, int outer) {
 }
 
 std::string Why(const std::string& bytes) {
-  const bplist::Verdict v = bplist::CheckBinaryPlist(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  const bplist::Verdict v =
+      bplist::CheckBinaryPlist(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   return v.ok() ? "ok" : v.reason;
 }
 
@@ -165,7 +166,9 @@ TEST(BinaryPlistCheck, TrailerAndOffsetsAreBoundsChecked) {
   Writer w;  // top: [data, "abc"]
   w.Array({1, 2});
   w.Data(20);
-  w.Add("\x53" "abc");
+  w.Add(
+      "\x53"
+      "abc");
   const std::string good = w.Bytes();
   ASSERT_EQ(Why(good), "ok");
   ASSERT_TRUE(LibplistParses(good));
@@ -180,8 +183,8 @@ TEST(BinaryPlistCheck, TrailerAndOffsetsAreBoundsChecked) {
     const char* why;
   };
   // Three offsets sharing the one byte of the object area.
-  const std::string crowded = std::string("bplist00\x08") + std::string("\0\0\0\x08", 4) + std::string("\0\0\0\x08", 4) +
-                              std::string("\0\0\0\x08", 4) + Trailer(3, 0, 9);
+  const std::string crowded = std::string("bplist00\x08") + std::string("\0\0\0\x08", 4) +
+                              std::string("\0\0\0\x08", 4) + std::string("\0\0\0\x08", 4) + Trailer(3, 0, 9);
   const Case cases[] = {
       {good.substr(0, 39), "truncated trailer"},
       {crowded, "more objects than the file could hold"},
@@ -193,7 +196,8 @@ TEST(BinaryPlistCheck, TrailerAndOffsetsAreBoundsChecked) {
       {Patched(good, kCountAt, 0, 8), "more objects than the file could hold"},
       {Patched(good, kCountAt, 4, 8), "more objects than the file could hold"},  // one past the table
       {Patched(good, kCountAt, max, 8), "more objects than the file could hold"},
-      {Patched(good, kCountAt, max / 4 + 1, 8), "more objects than the file could hold"},  // wraps when multiplied
+      {Patched(good, kCountAt, max / 4 + 1, 8),
+       "more objects than the file could hold"},  // wraps when multiplied
       {Patched(good, kTopAt, 3, 8), "top object out of range"},
       {Patched(good, kTopAt, max, 8), "top object out of range"},
       {Patched(good, kTableAt, 8, 8), "offset table out of range"},

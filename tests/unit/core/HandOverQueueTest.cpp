@@ -1,10 +1,10 @@
 // The hand-over queue: order, a full queue, pushes from inside a drain, and many producers
 // against one draining thread.
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/iplug/HandOverQueue.h"
 

@@ -33,7 +33,8 @@ struct Json {
   double Number() const {
     double v = 0;
     const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (kind != kNumber || r.ec != std::errc() || r.ptr != text.data() + text.size()) throw std::runtime_error("not a number: " + text);
+    if (kind != kNumber || r.ec != std::errc() || r.ptr != text.data() + text.size())
+      throw std::runtime_error("not a number: " + text);
     return v;
   }
 };
@@ -49,9 +50,12 @@ class JsonReader {
   }
 
  private:
-  [[noreturn]] void Fail(const std::string& why) { throw std::runtime_error(why + " at " + std::to_string(mPos)); }
+  [[noreturn]] void Fail(const std::string& why) {
+    throw std::runtime_error(why + " at " + std::to_string(mPos));
+  }
   void Blank() {
-    while (mPos < mS.size() && (mS[mPos] == ' ' || mS[mPos] == '\n' || mS[mPos] == '\t' || mS[mPos] == '\r')) ++mPos;
+    while (mPos < mS.size() && (mS[mPos] == ' ' || mS[mPos] == '\n' || mS[mPos] == '\t' || mS[mPos] == '\r'))
+      ++mPos;
   }
   void Expect(char c) {
     Blank();
@@ -139,8 +143,8 @@ void ExpectMatchesUnit(const Json& doc, au::AudioUnit& unit) {
     SCOPED_TRACE("parameter " + std::to_string(i));
     const Json& j = list.items[i];
     const au::Parameter& p = *params[i];
-    EXPECT_EQ(j.Keys(), (std::vector<std::string>{"address", "identifier", "name", "min", "max", "unit", "flags",
-                                                  "valueStrings", "value", "text"}));
+    EXPECT_EQ(j.Keys(), (std::vector<std::string>{"address", "identifier", "name", "min", "max", "unit",
+                                                  "flags", "valueStrings", "value", "text"}));
     EXPECT_EQ(j["address"].Number(), double(i));
     EXPECT_EQ(j["identifier"].text, std::to_string(i));
     EXPECT_EQ(j["name"].text, p.name);
@@ -176,9 +180,9 @@ TEST(InfoCommand, DefaultJson) {
   ASSERT_EQ(r.status, 0) << r.err;
   const Json doc = JsonReader(r.out).ReadDocument();
   const Json& c = doc["component"];
-  EXPECT_EQ(c.Keys(), (std::vector<std::string>{"type", "subtype", "manufacturer", "name", "manufacturerName", "version",
-                                                "inputChannels", "outputChannels", "latency", "midiInput", "midiOutput",
-                                                "preferredViewSize"}));
+  EXPECT_EQ(c.Keys(), (std::vector<std::string>{"type", "subtype", "manufacturer", "name", "manufacturerName",
+                                                "version", "inputChannels", "outputChannels", "latency",
+                                                "midiInput", "midiOutput", "preferredViewSize"}));
   EXPECT_EQ(c["type"].text, "aufx");
   EXPECT_EQ(c["subtype"].text, "Viza");
   EXPECT_EQ(c["manufacturer"].text, "Veza");
@@ -213,7 +217,8 @@ TEST(InfoCommand, EveryPresetByNumber) {
   }
   const CommandResult byName = RunZazuzod({"info", "--json", "--preset", "Funky"});
   ASSERT_EQ(byName.status, 0) << byName.err;
-  EXPECT_EQ(JsonReader(byName.out).ReadDocument()["parameters"].items[kVolume]["value"].text, "0.800000011920929");
+  EXPECT_EQ(JsonReader(byName.out).ReadDocument()["parameters"].items[kVolume]["value"].text,
+            "0.800000011920929");
 }
 
 TEST(InfoCommand, StateFilesAndSets) {
@@ -233,7 +238,8 @@ TEST(InfoCommand, StateFilesAndSets) {
   Param(*unit, kVolume).setValue(0.75f);
   Param(*unit, kLfoSync).setValue(1.f);
   Param(*unit, kFilterType).setValue(0.3f);
-  EXPECT_EQ(std::get<std::vector<uint8_t>>(saved.at("data")), std::get<std::vector<uint8_t>>(unit->fullState().at("data")));
+  EXPECT_EQ(std::get<std::vector<uint8_t>>(saved.at("data")),
+            std::get<std::vector<uint8_t>>(unit->fullState().at("data")));
 
   // Restored into a new instance: the same values; the current preset stays preset 0.
   r = RunZazuzod({"info", "--json", "--state", "saved.aupreset"});

@@ -22,12 +22,34 @@ class Hook : public ::testing::Test {
   // Every member the hook writes, widened to double.
   std::vector<double> Mirrors() {
     ZazuzodOrived& p = plug();
-    return {p.filter_amount, p.fFilterQ, p.Sensitivity, double(p.attack_ms), double(p.release_ms),
-            p.fdecimator_value, p.fModType, double(p.mod_mode), p.fFilterType, p.button_sync,
-            p.lfo_rate_mult_value, p.glitch_value, double(p.slices_per_bar), p.button_reverse, p.f_lfo_amp,
-            p.f_lfo_rate, p.f_env_eff, p.button_glitch_dry_set, p.button_glitch_wet_set, p.dry_wet_mix_value,
-            p.volume_value, p.lfo_type_value, double(p.lfo_shape), p.foffset, p.fglitch_random_silence,
-            p.fglitch_offset_wet_value, p.glitch_reverse_state, p.ffilter_type_random_value,
+    return {p.filter_amount,
+            p.fFilterQ,
+            p.Sensitivity,
+            double(p.attack_ms),
+            double(p.release_ms),
+            p.fdecimator_value,
+            p.fModType,
+            double(p.mod_mode),
+            p.fFilterType,
+            p.button_sync,
+            p.lfo_rate_mult_value,
+            p.glitch_value,
+            double(p.slices_per_bar),
+            p.button_reverse,
+            p.f_lfo_amp,
+            p.f_lfo_rate,
+            p.f_env_eff,
+            p.button_glitch_dry_set,
+            p.button_glitch_wet_set,
+            p.dry_wet_mix_value,
+            p.volume_value,
+            p.lfo_type_value,
+            double(p.lfo_shape),
+            p.foffset,
+            p.fglitch_random_silence,
+            p.fglitch_offset_wet_value,
+            p.glitch_reverse_state,
+            p.ffilter_type_random_value,
             double(p.random_type_div)};
   }
   std::unique_ptr<au::AudioUnit> unit;
@@ -85,7 +107,8 @@ TEST_F(Hook, EachIndexWritesItsMembers) {
 
 TEST_F(Hook, UndefinedSlotsAndIndicesOutsideTheSlotsChangeNothing) {
   const std::vector<double> before = Mirrors();
-  for (int idx : {3, 11, 12, 13, 14, 15, 18, 20, 21, 22, 27, 34, 35, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49}) {
+  for (int idx :
+       {3, 11, 12, 13, 14, 15, 18, 20, 21, 22, 27, 34, 35, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49}) {
     Apply(idx, 1.0);
     EXPECT_EQ(Mirrors(), before) << idx;
   }
@@ -99,12 +122,12 @@ TEST_F(Hook, UndefinedSlotsAndIndicesOutsideTheSlotsChangeNothing) {
 TEST_F(Hook, ThreePositionQuantiserAtItsEdges) {
   struct Case {
     double v;
-    int32_t mode;       // "Filter Mod Mode"
-    float position;     // "Filter Type", "LFO Multi" and "LFO TYPE": k * 0.5
+    int32_t mode;    // "Filter Mod Mode"
+    float position;  // "Filter Type", "LFO Multi" and "LFO TYPE": k * 0.5
   };
   const Case cases[] = {
-      {0.0, 0, 0.f},   {0.24, 0, 0.f},   {0.2499999, 0, 0.f}, {0.25, 1, 0.5f}, {0.3, 1, 0.5f},
-      {0.5, 1, 0.5f},  {0.74, 1, 0.5f},  {0.7499999, 1, 0.5f}, {0.75, 2, 1.f}, {1.0, 2, 1.f},
+      {0.0, 0, 0.f},  {0.24, 0, 0.f},  {0.2499999, 0, 0.f},  {0.25, 1, 0.5f}, {0.3, 1, 0.5f},
+      {0.5, 1, 0.5f}, {0.74, 1, 0.5f}, {0.7499999, 1, 0.5f}, {0.75, 2, 1.f},  {1.0, 2, 1.f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.v);
@@ -129,14 +152,26 @@ TEST_F(Hook, ThreePositionQuantiserAtItsEdges) {
 TEST_F(Hook, SevenPositionQuantiserAtItsEdges) {
   struct Case {
     double v;
-    uint64_t slices;      // "BEAT"
-    uint64_t divisions;   // "Filter Type random"
+    uint64_t slices;     // "BEAT"
+    uint64_t divisions;  // "Filter Type random"
   };
   const Case cases[] = {
-      {0.0, 1, 1},          {0.001, 1, 1},         {1.0 / 12 - 1e-7, 1, 1}, {1.0 / 12, 2, 2},
-      {0.1, 2, 2},          {1.0 / 6, 2, 2},       {0.25, 4, 4},            {3.0 / 12 - 1e-7, 2, 2},
-      {5.0 / 12, 8, 8},     {0.5, 8, 8},           {7.0 / 12, 16, 16},      {0.75, 32, 32},
-      {9.0 / 12, 32, 32},   {11.0 / 12 - 1e-7, 32, 32}, {11.0 / 12, 64, 64}, {1.0, 64, 64},
+      {0.0, 1, 1},
+      {0.001, 1, 1},
+      {1.0 / 12 - 1e-7, 1, 1},
+      {1.0 / 12, 2, 2},
+      {0.1, 2, 2},
+      {1.0 / 6, 2, 2},
+      {0.25, 4, 4},
+      {3.0 / 12 - 1e-7, 2, 2},
+      {5.0 / 12, 8, 8},
+      {0.5, 8, 8},
+      {7.0 / 12, 16, 16},
+      {0.75, 32, 32},
+      {9.0 / 12, 32, 32},
+      {11.0 / 12 - 1e-7, 32, 32},
+      {11.0 / 12, 64, 64},
+      {1.0, 64, 64},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.v);
@@ -154,7 +189,8 @@ TEST_F(Hook, SensitivityAndGlitchOffsetTruncate) {
     double v;
     int64_t ms;
   };
-  for (const Case& c : {Case{0.1, 100}, Case{0.001, 1}, Case{0.0585938, 58}, Case{1.0, 1000}, Case{0.0019, 1}}) {
+  for (const Case& c :
+       {Case{0.1, 100}, Case{0.001, 1}, Case{0.0585938, 58}, Case{1.0, 1000}, Case{0.0019, 1}}) {
     Apply(kSensitivity, c.v);
     EXPECT_EQ(plug().attack_ms.load(), c.ms) << c.v;
     EXPECT_EQ(plug().release_ms.load(), c.ms) << c.v;
@@ -163,8 +199,8 @@ TEST_F(Hook, SensitivityAndGlitchOffsetTruncate) {
     double v;
     float steps;
   };
-  for (const Offset& c : {Offset{0.1, 0.09375f}, Offset{0.999, 0.96875f}, Offset{1.0, 1.f}, Offset{0.001, 0.f},
-                          Offset{0.03125, 0.03125f}, Offset{0.0312, 0.f}}) {
+  for (const Offset& c : {Offset{0.1, 0.09375f}, Offset{0.999, 0.96875f}, Offset{1.0, 1.f},
+                          Offset{0.001, 0.f}, Offset{0.03125, 0.03125f}, Offset{0.0312, 0.f}}) {
     Apply(kGlitchOffset, c.v);
     EXPECT_EQ(plug().fglitch_offset_wet_value.load(), c.steps) << c.v;
   }
@@ -211,7 +247,8 @@ TEST(Construction, MembersBeforePresetZeroAreTheConstructionValues) {
   EXPECT_EQ(p.glitch_read_l, p.glitch_buffer_l.get());
   // The glitch buffers start silent.
   auto silent = [](const std::unique_ptr<double[]>& b) {
-    return std::all_of(b.get(), b.get() + ZazuzodOrived::kGlitchBufferSize, [](double x) { return Bits(x) == 0; });
+    return std::all_of(b.get(), b.get() + ZazuzodOrived::kGlitchBufferSize,
+                       [](double x) { return Bits(x) == 0; });
   };
   EXPECT_TRUE(silent(p.glitch_buffer_l));
   EXPECT_TRUE(silent(p.glitch_buffer_r));

@@ -14,7 +14,8 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 bool IsSwitchIndex(int i) {
-  return i == kLfoSync || i == kReverse || i == kGlitchDry || i == kGlitchWet || i == kGlitchReverse || i == kSave;
+  return i == kLfoSync || i == kReverse || i == kGlitchDry || i == kGlitchWet || i == kGlitchReverse ||
+         i == kSave;
 }
 
 TEST(Publication, FiftyOneSlotsWithIdentifiersNamesRangesUnitsAndFlags) {
@@ -28,10 +29,12 @@ TEST(Publication, FiftyOneSlotsWithIdentifiersNamesRangesUnitsAndFlags) {
     EXPECT_EQ(p.address, uint64_t(i));
     EXPECT_EQ(p.identifier, std::to_string(i));
     const bool isSwitch = IsSwitchIndex(i);
-    const uint32_t common = au::kParameterFlagIsReadable | au::kParameterFlagIsWritable | au::kParameterFlagIsHighResolution;
+    const uint32_t common =
+        au::kParameterFlagIsReadable | au::kParameterFlagIsWritable | au::kParameterFlagIsHighResolution;
     EXPECT_EQ(p.flags, isSwitch ? common | au::kParameterFlagValuesHaveStrings : common);
     EXPECT_EQ(p.unit, isSwitch ? au::ParameterUnit::kBoolean : au::ParameterUnit::kGeneric);
-    const std::vector<std::string> strings = isSwitch ? std::vector<std::string>{"off", "on"} : std::vector<std::string>{};
+    const std::vector<std::string> strings =
+        isSwitch ? std::vector<std::string>{"off", "on"} : std::vector<std::string>{};
     EXPECT_EQ(p.valueStrings, strings);
     const ParameterProperty* row = nullptr;
     for (const ParameterProperty& r : DefinedParameters())
@@ -102,12 +105,18 @@ struct StoreCase {
   double stored;
 };
 const StoreCase kStoreCases[] = {
-    {kLfoSync, 0.4, 0.0},      {kLfoSync, 0.5, 1.0},       {kLfoSync, 0.49, 0.0},   {kLfoSync, -0.5, 0.0},
-    {kLfoSync, 7.0, 1.0},      {kReverse, kInf, 1.0},      {kReverse, -kInf, 0.0},  {kBitDecimator, 0.0, 0.001},
-    {kVolume, 2.0, 1.0},       {kSensitivity, 0.0, 0.001}, {kFilterType, 0.3, 0.3}, {kFilterType, 0.5, 0.5},
-    {kBeat, 0.3, 0.3},         {kLfoMulti, 1.001, 1.001},  {kLfoMulti, 5.0, 1.001}, {kQ, 0.0, 0.01},
-    {kVolume, kInf, 1.0},      {kVolume, -kInf, 0.001},    {kQ, kNaN, 0.5},         {kLfoSync, kNaN, 0.0},
-    {kBeat, kNaN, 0.1},        {3, kNaN, 0.0},             {3, 0.7, 0.7},           {3, -1.0, 0.0},
+    {kLfoSync, 0.4, 0.0},    {kLfoSync, 0.5, 1.0},
+    {kLfoSync, 0.49, 0.0},   {kLfoSync, -0.5, 0.0},
+    {kLfoSync, 7.0, 1.0},    {kReverse, kInf, 1.0},
+    {kReverse, -kInf, 0.0},  {kBitDecimator, 0.0, 0.001},
+    {kVolume, 2.0, 1.0},     {kSensitivity, 0.0, 0.001},
+    {kFilterType, 0.3, 0.3}, {kFilterType, 0.5, 0.5},
+    {kBeat, 0.3, 0.3},       {kLfoMulti, 1.001, 1.001},
+    {kLfoMulti, 5.0, 1.001}, {kQ, 0.0, 0.01},
+    {kVolume, kInf, 1.0},    {kVolume, -kInf, 0.001},
+    {kQ, kNaN, 0.5},         {kLfoSync, kNaN, 0.0},
+    {kBeat, kNaN, 0.1},      {3, kNaN, 0.0},
+    {3, 0.7, 0.7},           {3, -1.0, 0.0},
 };
 
 TEST(Stepping, SetStepsSwitchesClampsEverythingAndNaNBecomesTheDefault) {
@@ -157,14 +166,29 @@ TEST(ValueTexts, HostTextsOfValues) {
     const char* text;
   };
   const Case cases[] = {
-      {kFilterType, 0.3f, "0"},     {kFilterType, 0.5f, "1"},     {kFilterType, 0.7f, "1"},
-      {kFilterType, -0.4f, "0"},    {kFilterType, 1.5f, "2"},     {kFilterType, -1.5f, "-2"},
-      {kBeat, 0.1f, "0.100000"},    {kBeat, 1.0f / 3, "0.333333"}, {kFreq, 0.01f, "0.01"},
-      {kFreq, 0.125f, "0.12"},      {kFreq, 0.135f, "0.14"},      {kFreq, -0.001f, "0.00"},
-      {kFreq, -0.0f, "0.00"},       {kFreq, -0.25f, "-0.25"},     {kLfoSync, 0.f, "off"},
-      {kLfoSync, 1.f, "on"},        {kLfoSync, 0.5f, "1"},        {kSave, 1.f, "on"},
-      {3, 0.6f, "1"},               {kLowPassLed, 0.f, "0"},      {kVolume, 0.36f, "0.36"},
-      {kLfoMulti, 1.001f, "1"},     {kQ, 1e6f, "1000000.00"},
+      {kFilterType, 0.3f, "0"},
+      {kFilterType, 0.5f, "1"},
+      {kFilterType, 0.7f, "1"},
+      {kFilterType, -0.4f, "0"},
+      {kFilterType, 1.5f, "2"},
+      {kFilterType, -1.5f, "-2"},
+      {kBeat, 0.1f, "0.100000"},
+      {kBeat, 1.0f / 3, "0.333333"},
+      {kFreq, 0.01f, "0.01"},
+      {kFreq, 0.125f, "0.12"},
+      {kFreq, 0.135f, "0.14"},
+      {kFreq, -0.001f, "0.00"},
+      {kFreq, -0.0f, "0.00"},
+      {kFreq, -0.25f, "-0.25"},
+      {kLfoSync, 0.f, "off"},
+      {kLfoSync, 1.f, "on"},
+      {kLfoSync, 0.5f, "1"},
+      {kSave, 1.f, "on"},
+      {3, 0.6f, "1"},
+      {kLowPassLed, 0.f, "0"},
+      {kVolume, 0.36f, "0.36"},
+      {kLfoMulti, 1.001f, "1"},
+      {kQ, 1e6f, "1000000.00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.idx) + " " + std::to_string(c.value));
@@ -185,17 +209,44 @@ TEST(ValueTexts, ValuesOfHostTexts) {
     float value;
   };
   const Case cases[] = {
-      {kLfoSync, "on", 1.f},    {kLfoSync, "off", 0.f},  {kLfoSync, "1", 0.f},      {kLfoSync, "yes", 0.f},
-      {kFreq, "0.25", 0.25f},   {kFreq, "2", 1.f},       {kQ, "0", 0.01f},          {kQ, "abc", 0.01f},
-      {kFreq, " 0.5", 0.5f},    {kFreq, "+0.5", 0.5f},   {kFreq, "0,5", 0.f},       {kFreq, "0.5 Hz", 0.5f},
-      {kFreq, "1e-3", 0.001f},  {kVolume, "-inf", 0.001f}, {kQ, "nan", 0.5f},       {kFreq, "", 0.f},
-      {kLfoMulti, "1.001", 1.001f}, {3, "0.5", 0.5f},    {3, "on", 0.f},            {kBeat, "0.333333", 0.333333f},
+      {kLfoSync, "on", 1.f},
+      {kLfoSync, "off", 0.f},
+      {kLfoSync, "1", 0.f},
+      {kLfoSync, "yes", 0.f},
+      {kFreq, "0.25", 0.25f},
+      {kFreq, "2", 1.f},
+      {kQ, "0", 0.01f},
+      {kQ, "abc", 0.01f},
+      {kFreq, " 0.5", 0.5f},
+      {kFreq, "+0.5", 0.5f},
+      {kFreq, "0,5", 0.f},
+      {kFreq, "0.5 Hz", 0.5f},
+      {kFreq, "1e-3", 0.001f},
+      {kVolume, "-inf", 0.001f},
+      {kQ, "nan", 0.5f},
+      {kFreq, "", 0.f},
+      {kLfoMulti, "1.001", 1.001f},
+      {3, "0.5", 0.5f},
+      {3, "on", 0.f},
+      {kBeat, "0.333333", 0.333333f},
       // Beyond the double range: an infinity, so the nearest end; below it: 0 or a subnormal.
-      {kFreq, "1e999", 1.f},    {kFreq, "-1e999", 0.f},  {kQ, "1e-999", 0.01f},     {kFreq, "-1e-999", 0.f},
-      {kVolume, "1e400 dB", 1.f}, {kQ, "infinity", 1.f}, {kQ, "nan(1)", 0.5f},      {kFreq, "\t\n 1e999", 1.f},
+      {kFreq, "1e999", 1.f},
+      {kFreq, "-1e999", 0.f},
+      {kQ, "1e-999", 0.01f},
+      {kFreq, "-1e-999", 0.f},
+      {kVolume, "1e400 dB", 1.f},
+      {kQ, "infinity", 1.f},
+      {kQ, "nan(1)", 0.5f},
+      {kFreq, "\t\n 1e999", 1.f},
       // Hexadecimal, with a sign, either case, trailing text ignored.
-      {kFreq, "0x1p-2", 0.25f}, {kFreq, "+0X.8P1", 1.f}, {kFreq, "0x1.8p-1x", 0.75f}, {kFreq, " -0x1p-2", 0.f},
-      {kQ, "0x1p-1", 0.5f},     {kFreq, "0x", 0.f},      {kQ, "0xg", 0.01f},        {kFreq, "0x1p99999", 1.f},
+      {kFreq, "0x1p-2", 0.25f},
+      {kFreq, "+0X.8P1", 1.f},
+      {kFreq, "0x1.8p-1x", 0.75f},
+      {kFreq, " -0x1p-2", 0.f},
+      {kQ, "0x1p-1", 0.5f},
+      {kFreq, "0x", 0.f},
+      {kQ, "0xg", 0.01f},
+      {kFreq, "0x1p99999", 1.f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.idx) + " '" + c.text + "'");

@@ -6,11 +6,43 @@ namespace {
 
 using namespace testsupport;
 
-const char* const kNames[36] = {
-    "-----------------", "c\xC4\xB1v\xC4\xB1" "c\xC4\xB1v\xC4\xB1", "LFO Rhytmes Sync", "Scr1", "Funky", "Auvva",
-    "Scram", "Kwav", "LFO Rhytmes", "LFOla", "Woaww", "Distorted", "Distorted2", "LFOCrush", "Plorn", "viril",
-    "Bloody", "Crush", "Drastic", "Stnth", "Sweep", "Junglize", "ChaosReverse", "Repeater", "Jazzy Attacks", "RAve",
-    "Lost", "MiniMaximize", "Orient", "Drops", "Reso", "Session", "A la Chorus", "A la Echo", "N-oying", "Whistle"};
+const char* const kNames[36] = {"-----------------",
+                                "c\xC4\xB1v\xC4\xB1"
+                                "c\xC4\xB1v\xC4\xB1",
+                                "LFO Rhytmes Sync",
+                                "Scr1",
+                                "Funky",
+                                "Auvva",
+                                "Scram",
+                                "Kwav",
+                                "LFO Rhytmes",
+                                "LFOla",
+                                "Woaww",
+                                "Distorted",
+                                "Distorted2",
+                                "LFOCrush",
+                                "Plorn",
+                                "viril",
+                                "Bloody",
+                                "Crush",
+                                "Drastic",
+                                "Stnth",
+                                "Sweep",
+                                "Junglize",
+                                "ChaosReverse",
+                                "Repeater",
+                                "Jazzy Attacks",
+                                "RAve",
+                                "Lost",
+                                "MiniMaximize",
+                                "Orient",
+                                "Drops",
+                                "Reso",
+                                "Session",
+                                "A la Chorus",
+                                "A la Echo",
+                                "N-oying",
+                                "Whistle"};
 
 std::vector<double> SlotRecord(const au::AudioUnit& unit, int slot) {
   return ChunkValues(unit.plug().GetPreset(slot)->mChunk);
@@ -42,8 +74,10 @@ TEST(FactoryPresets, SlotsHoldTheFloatNearestValuesAndZeroForTheUnnamed) {
     const std::vector<double> r = SlotRecord(*unit, n);
     ASSERT_EQ(r.size(), 51u);
     for (int i = 0; i < 51; ++i) {
-      if (!Named(i)) EXPECT_EQ(Bits(r[size_t(i)]), 0u) << n << " " << i;
-      else EXPECT_EQ(double(float(r[size_t(i)])), r[size_t(i)]) << "not a float: preset " << n << " slot " << i;
+      if (!Named(i))
+        EXPECT_EQ(Bits(r[size_t(i)]), 0u) << n << " " << i;
+      else
+        EXPECT_EQ(double(float(r[size_t(i)])), r[size_t(i)]) << "not a float: preset " << n << " slot " << i;
     }
   }
   const std::vector<double> r0 = SlotRecord(*unit, 0);
@@ -54,7 +88,8 @@ TEST(FactoryPresets, SlotsHoldTheFloatNearestValuesAndZeroForTheUnnamed) {
   EXPECT_EQ(r0[kBitDecimator], 0.0);
   EXPECT_EQ(SlotRecord(*unit, 4)[kVolume], 0.800000011920929);
   EXPECT_EQ(SlotRecord(*unit, 17)[kQ], 0.009999999776482582);
-  EXPECT_NE(SlotRecord(*unit, 17)[kFilterType], SlotRecord(*unit, 34)[kFilterTypeRandom]);  // 0.666667 and 0.6666667
+  EXPECT_NE(SlotRecord(*unit, 17)[kFilterType],
+            SlotRecord(*unit, 34)[kFilterTypeRandom]);  // 0.666667 and 0.6666667
   EXPECT_EQ(SlotRecord(*unit, 17)[kFilterType], double(0.666667f));
   EXPECT_EQ(SlotRecord(*unit, 34)[kFilterTypeRandom], double(0.6666667f));
   EXPECT_NE(SlotRecord(*unit, 1)[kFilterType], double(1.f / 3));  // 0.333333 is no third

@@ -19,8 +19,30 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 class RecordingPlug final : public iplug::IPlugAUv3 {
  public:
   static const iplug::Config& Configuration() {
-    static const iplug::Config c = {3,  2,  "2-2", "Rec", "", "Test", 0x10000, iplug::FourCC("Recd"), iplug::FourCC("Test"),
-                                    0,  false, false, false, false, 0, false, 100, 100, 100, 100, 100, 100, false, ""};
+    static const iplug::Config c = {3,
+                                    2,
+                                    "2-2",
+                                    "Rec",
+                                    "",
+                                    "Test",
+                                    0x10000,
+                                    iplug::FourCC("Recd"),
+                                    iplug::FourCC("Test"),
+                                    0,
+                                    false,
+                                    false,
+                                    false,
+                                    false,
+                                    0,
+                                    false,
+                                    100,
+                                    100,
+                                    100,
+                                    100,
+                                    100,
+                                    100,
+                                    false,
+                                    ""};
     return c;
   }
   RecordingPlug() : iplug::IPlugAUv3(iplug::InstanceInfo{}, Configuration()) {
@@ -49,7 +71,7 @@ TEST(Record, ReadingRunsTheHookPassOnceInOrderWhateverWasRead) {
       {Record({1.0, 0.75, 0.5}), 0, 24},
       {Record({1.0, 0.75, 0.5, 9.0}), 0, 24},  // bytes after the record are ignored
       {Record({0.0, 0.3}), 0, -1},             // short
-      {{}, 0, -1},                              // empty
+      {{}, 0, -1},                             // empty
       {Record({1.0, 0.75, 0.5}), -5, -5},      // a negative start reads nothing
       {Record({7.0, 1.0, 0.0, 0.5, 0.5, 0.5}), 24, 48},
   };
@@ -85,7 +107,8 @@ TEST(Record, PresetsFromNamedValues) {
   using iplug::NamedParam;
   // The switch reads its value as an int, the others as doubles, whatever was passed.
   plug.MakePresetFromNamedParams("first", 2, {NamedParam(0, 0.9), NamedParam(2, 1)});
-  plug.MakePresetFromNamedParams("second", 3, {NamedParam(0, 1), NamedParam(1, 9.999e-8), NamedParam(2, 0.25)});
+  plug.MakePresetFromNamedParams("second", 3,
+                                 {NamedParam(0, 1), NamedParam(1, 9.999e-8), NamedParam(2, 0.25)});
   plug.MakePresetFromNamedParams("third: no slot left", 1, {NamedParam(0, 1)});
   auto record = [&](int slot) { return ChunkValues(plug.GetPreset(slot)->mChunk); };
   EXPECT_STREQ(plug.GetPresetName(0), "first");
@@ -96,7 +119,8 @@ TEST(Record, PresetsFromNamedValues) {
   // Only the first count pairs are taken; unknown indices are passed over; long names are cut.
   RecordingPlug other;
   const std::string longName(300, 'n');
-  other.MakePresetFromNamedParams(longName.c_str(), 1, {NamedParam(1, 0.75), NamedParam(2, 0.5), NamedParam(7, 1.0)});
+  other.MakePresetFromNamedParams(longName.c_str(), 1,
+                                  {NamedParam(1, 0.75), NamedParam(2, 0.5), NamedParam(7, 1.0)});
   other.MakePresetFromNamedParams("bad index", 1, {NamedParam(-3, 1.0)});
   EXPECT_EQ(std::string(other.GetPresetName(0)), longName.substr(0, 255));
   EXPECT_EQ(ChunkValues(other.GetPreset(0)->mChunk), (std::vector<double>{0.0, 0.75, 0.0}));
@@ -136,7 +160,8 @@ TEST(FullState, RoundTripIsBitForBitAndWritesTheDumpOnce) {
     EXPECT_TRUE(std::filesystem::exists(kDumpName));
     const std::vector<double> restored = PlugValues(*b);
     for (int i = 0; i < 51; ++i) EXPECT_EQ(Bits(restored[size_t(i)]), Bits(values[size_t(i)])) << i;
-    EXPECT_EQ(std::get<std::vector<uint8_t>>(b->fullState().at("data")), std::get<std::vector<uint8_t>>(saved.at("data")));
+    EXPECT_EQ(std::get<std::vector<uint8_t>>(b->fullState().at("data")),
+              std::get<std::vector<uint8_t>>(saved.at("data")));
     // The engine follows.
     EXPECT_EQ(Plug(*b).volume_value.load(), float(values[kVolume]));
   }
@@ -227,11 +252,20 @@ TEST_F(Restore, StoredValuesAreSteppedClampedAndNaNBecomesTheDefault) {
     double read;
   };
   const Case cases[] = {
-      {kLfoSync, 0.5, 1.0},          {kReverse, 0.49, 0.0},        {kFilterType, 0.5, 0.5},
-      {kSensitivity, 0.0, 0.001},    {kVolume, 2.0, 1.0},          {kDryMix, kInf, 1.0},
-      {kEnvelope, -kInf, 0.001},     {kQ, kNaN, 0.5},              {kBeat, kNaN, 0.1},
-      {kGlitchDry, kNaN, 0.0},       {3, kNaN, 0.0},               {kLfoMulti, 1.0005, 1.0005},
-      {kFreq, -0.0, -0.0},           {kFilterTypeRandom, kNaN, 0.1},
+      {kLfoSync, 0.5, 1.0},
+      {kReverse, 0.49, 0.0},
+      {kFilterType, 0.5, 0.5},
+      {kSensitivity, 0.0, 0.001},
+      {kVolume, 2.0, 1.0},
+      {kDryMix, kInf, 1.0},
+      {kEnvelope, -kInf, 0.001},
+      {kQ, kNaN, 0.5},
+      {kBeat, kNaN, 0.1},
+      {kGlitchDry, kNaN, 0.0},
+      {3, kNaN, 0.0},
+      {kLfoMulti, 1.0005, 1.0005},
+      {kFreq, -0.0, -0.0},
+      {kFilterTypeRandom, kNaN, 0.1},
   };
   std::vector<double> record = before;
   for (const Case& c : cases) {

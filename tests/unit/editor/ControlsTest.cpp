@@ -51,7 +51,8 @@ TEST_F(ControlsTest, TheBitmapsHaveTheirFrameCountsAndSizes) {
   const struct {
     const IBitmap& b;
     int frames, w, h;
-  } cases[] = {{knob, 31, 30, 30}, {fader, 3, 18, 70}, {button, 2, 22, 22}, {pink, 7, 30, 30}, {led, 2, 10, 10}};
+  } cases[] = {
+      {knob, 31, 30, 30}, {fader, 3, 18, 70}, {button, 2, 22, 22}, {pink, 7, 30, 30}, {led, 2, 10, 10}};
   for (const auto& c : cases) {
     ASSERT_TRUE(c.b.IsValid()) << c.b.GetResourceName();
     EXPECT_EQ(c.b.N(), c.frames) << c.b.GetResourceName();
@@ -69,9 +70,9 @@ TEST_F(ControlsTest, FrameShownForAValue) {
     double value;
     int frame;
   } cases[] = {
-      {&knob, 0.0, 1},   {&knob, 0.5, 16},    {&knob, 1.0, 31},   {&fader, 0.0, 1},   {&fader, 0.2499, 1},
-      {&fader, 0.25, 2}, {&fader, 0.7499, 2}, {&fader, 0.75, 3},  {&fader, 1.0, 3},   {&pink, 1.0 / 6.0, 2},
-      {&pink, 1.0, 7},   {&button, 0.0, 1},   {&button, 1.0, 2},  {&led, 0.0, 1},     {&led, 1.0, 2},
+      {&knob, 0.0, 1},   {&knob, 0.5, 16},    {&knob, 1.0, 31},  {&fader, 0.0, 1}, {&fader, 0.2499, 1},
+      {&fader, 0.25, 2}, {&fader, 0.7499, 2}, {&fader, 0.75, 3}, {&fader, 1.0, 3}, {&pink, 1.0 / 6.0, 2},
+      {&pink, 1.0, 7},   {&button, 0.0, 1},   {&button, 1.0, 2}, {&led, 0.0, 1},   {&led, 1.0, 2},
       {&knob, -0.5, 1},  {&knob, 1.5, 31},
   };
   for (const auto& c : cases) {

@@ -45,11 +45,11 @@ class DrawingTest : public ::testing::Test {
 TEST_F(DrawingTest, TheGlitchDisplayDrawsMarkersSliceLineBandAndPlayhead) {
   Open(1);
   Example();
-  EXPECT_TRUE(Is(At(164.5, 500.5), 255, 255, 0));   // playhead, right of the band
-  EXPECT_TRUE(Is(At(164.5, 484.5), 255, 255, 0));   // its top end at y 484
-  EXPECT_TRUE(Is(At(155.5, 490.5), 255, 127, 0));   // band from 149 to 164, y 485 to 505
-  EXPECT_TRUE(Is(At(155.5, 495.5), 255, 127, 0));   // the band lies over the slice line
-  EXPECT_TRUE(Is(At(172.5, 495.5), 240, 240, 240)); // slice line from 149 to 179 at y 495
+  EXPECT_TRUE(Is(At(164.5, 500.5), 255, 255, 0));    // playhead, right of the band
+  EXPECT_TRUE(Is(At(164.5, 484.5), 255, 255, 0));    // its top end at y 484
+  EXPECT_TRUE(Is(At(155.5, 490.5), 255, 127, 0));    // band from 149 to 164, y 485 to 505
+  EXPECT_TRUE(Is(At(155.5, 495.5), 255, 127, 0));    // the band lies over the slice line
+  EXPECT_TRUE(Is(At(172.5, 495.5), 240, 240, 240));  // slice line from 149 to 179 at y 495
   EXPECT_FALSE(Is(At(181.5, 495.5), 240, 240, 240));
   for (double x : {119.0, 149.0, 179.0, 209.0}) EXPECT_TRUE(Is(At(x, 507), 255, 255, 255)) << x;
   EXPECT_FALSE(Is(At(239, 507), 255, 255, 255));

@@ -58,17 +58,39 @@ struct ExpectedControl {
 
 // The finished control list: the background, seven display controls, the table's 25.
 const ExpectedControl kLayout[33] = {
-    {kNoParameter, {0, 0, 664, 600}},    {kLowPassLed, {330, 275, 340, 285}},  {kBandPassLed, {330, 295, 340, 305}},
-    {kHighPassLed, {330, 315, 340, 325}}, {kSilenceLed, {330, 375, 340, 385}}, {kFractionsLabel, {413, 65, 453, 109}},
-    {kGlitchScreen, {103, 467, 255, 563}}, {kGlitchDisplay, {115, 475, 243, 555}}, {kFreq, {156, 280, 186, 310}},
-    {kQ, {228, 280, 258, 310}},           {kFilterType, {310, 265, 328, 335}}, {kFilterTypeRandom, {388, 280, 418, 310}},
-    {kSensitivity, {356, 165, 386, 195}}, {kBitDecimator, {492, 280, 522, 310}}, {kLfoOffset, {256, 65, 286, 95}},
-    {kLfoDepth, {318, 65, 348, 95}},      {kLfoRate, {418, 65, 448, 95}},      {kLfoRate, {418, 65, 448, 95}},
-    {kLfoType, {516, 50, 534, 120}},      {kFilterModMode, {125, 40, 143, 110}}, {kEnvelope, {256, 165, 286, 195}},
-    {kBeat, {200, 385, 230, 415}},        {kGlitchOffset, {273, 385, 303, 415}}, {kInsertSilence, {330, 385, 360, 415}},
-    {kDryMix, {337, 477, 367, 507}},      {kLfoMulti, {371, 50, 389, 120}},    {kVolume, {430, 477, 460, 507}},
-    {kLfoSync, {453, 53, 475, 75}},       {kReverse, {299, 205, 321, 227}},    {kGlitchDry, {485, 415, 507, 437}},
-    {kGlitchWet, {485, 375, 507, 397}},   {kGlitchReverse, {360, 370, 382, 392}}, {kSave, {1, 1, 23, 23}},
+    {kNoParameter, {0, 0, 664, 600}},
+    {kLowPassLed, {330, 275, 340, 285}},
+    {kBandPassLed, {330, 295, 340, 305}},
+    {kHighPassLed, {330, 315, 340, 325}},
+    {kSilenceLed, {330, 375, 340, 385}},
+    {kFractionsLabel, {413, 65, 453, 109}},
+    {kGlitchScreen, {103, 467, 255, 563}},
+    {kGlitchDisplay, {115, 475, 243, 555}},
+    {kFreq, {156, 280, 186, 310}},
+    {kQ, {228, 280, 258, 310}},
+    {kFilterType, {310, 265, 328, 335}},
+    {kFilterTypeRandom, {388, 280, 418, 310}},
+    {kSensitivity, {356, 165, 386, 195}},
+    {kBitDecimator, {492, 280, 522, 310}},
+    {kLfoOffset, {256, 65, 286, 95}},
+    {kLfoDepth, {318, 65, 348, 95}},
+    {kLfoRate, {418, 65, 448, 95}},
+    {kLfoRate, {418, 65, 448, 95}},
+    {kLfoType, {516, 50, 534, 120}},
+    {kFilterModMode, {125, 40, 143, 110}},
+    {kEnvelope, {256, 165, 286, 195}},
+    {kBeat, {200, 385, 230, 415}},
+    {kGlitchOffset, {273, 385, 303, 415}},
+    {kInsertSilence, {330, 385, 360, 415}},
+    {kDryMix, {337, 477, 367, 507}},
+    {kLfoMulti, {371, 50, 389, 120}},
+    {kVolume, {430, 477, 460, 507}},
+    {kLfoSync, {453, 53, 475, 75}},
+    {kReverse, {299, 205, 321, 227}},
+    {kGlitchDry, {485, 415, 507, 437}},
+    {kGlitchWet, {485, 375, 507, 397}},
+    {kGlitchReverse, {360, 370, 382, 392}},
+    {kSave, {1, 1, 23, 23}},
 };
 
 const int kSetEntries[] = {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 16, 19, 23, 24, 25, 26, 28, 29, 30, 31, 32, 33, 50};
@@ -88,8 +110,14 @@ TEST_F(EditorTest, OpenCloseReopenMakesTwoContextsAndRemembersTheSize) {
   int makes = 0, layouts = 0;
   auto make = plug->mMakeGraphicsFunc;
   auto layout = plug->mLayoutFunc;
-  plug->mMakeGraphicsFunc = [&] { ++makes; return make(); };
-  plug->mLayoutFunc = [&](IGraphics* g) { ++layouts; layout(g); };
+  plug->mMakeGraphicsFunc = [&] {
+    ++makes;
+    return make();
+  };
+  plug->mLayoutFunc = [&](IGraphics* g) {
+    ++layouts;
+    layout(g);
+  };
 
   au::ViewController vc(*unit, 1.0);
   EXPECT_EQ(vc.preferredContentSize().width, 600);
@@ -176,7 +204,8 @@ TEST_F(EditorTest, ControlKindsBitmapsAndGearing) {
   }
   for (int slot : {kLfoSync, kReverse, kGlitchDry, kGlitchWet, kGlitchReverse, kSave})
     EXPECT_NE(dynamic_cast<IBSwitchControl*>(plug->paramControls[slot]), nullptr) << slot;
-  for (int slot : {kBeat, kFilterTypeRandom}) EXPECT_EQ(bitmap(plug->paramControls[slot]), kSevenPositionBitmap.fileName);
+  for (int slot : {kBeat, kFilterTypeRandom})
+    EXPECT_EQ(bitmap(plug->paramControls[slot]), kSevenPositionBitmap.fileName);
   EXPECT_EQ(bitmap(plug->lfoRateKnob), kKnobBitmap.fileName);
   EXPECT_EQ(bitmap(plug->lfoRateSyncKnob), kSevenPositionBitmap.fileName);
   EXPECT_EQ(gearing(plug->lfoRateSyncKnob), 4.0);
@@ -203,9 +232,9 @@ TEST_F(EditorTest, ControlsDoNotOverlapExceptWhereMeantTo) {
   Open();
   auto meant = [&](IControl* a, IControl* b) {
     auto pair = [&](IControl* x, IControl* y) { return (a == x && b == y) || (a == y && b == x); };
-    return a == UI().GetControl(0) || b == UI().GetControl(0) || pair(plug->lfoRateKnob, plug->lfoRateSyncKnob) ||
-           pair(plug->fractionsLabel, plug->lfoRateKnob) || pair(plug->fractionsLabel, plug->lfoRateSyncKnob) ||
-           pair(UI().GetControl(6), plug->glitchDisplay);
+    return a == UI().GetControl(0) || b == UI().GetControl(0) ||
+           pair(plug->lfoRateKnob, plug->lfoRateSyncKnob) || pair(plug->fractionsLabel, plug->lfoRateKnob) ||
+           pair(plug->fractionsLabel, plug->lfoRateSyncKnob) || pair(UI().GetControl(6), plug->glitchDisplay);
   };
   for (int i = 0; i < UI().NControls(); ++i)
     for (int j = i + 1; j < UI().NControls(); ++j) {
@@ -239,7 +268,8 @@ TEST_F(EditorTest, DraggingAKnobSetsItsParameterAndRunsTheHook) {
   // The host's parameter tree holds float32 and hands the value back through its observer.
   EXPECT_EQ(plug->GetParam(kFreq)->Value(), double(float(freq->GetValue())));
   EXPECT_EQ(plug->filter_amount.load(), float(plug->GetParam(kFreq)->Value()));
-  EXPECT_EQ(unit->parameterTree().parameterWithAddress(kFreq)->value(), float(plug->GetParam(kFreq)->Value()));
+  EXPECT_EQ(unit->parameterTree().parameterWithAddress(kFreq)->value(),
+            float(plug->GetParam(kFreq)->Value()));
 }
 
 TEST_F(EditorTest, TheTwoLfoRateKnobsBothChangeLfoRate) {
@@ -270,10 +300,17 @@ TEST_F(EditorTest, TheSaveSwitchIsNeverDrawnAndNeverClicked) {
 
 namespace {
 std::vector<IControl*> LfoGroup(ZazuzodOrived& p) {
-  return {p.paramControls[kLfoOffset], p.paramControls[kLfoDepth], p.paramControls[kLfoType],
-          p.paramControls[kLfoMulti],  p.paramControls[kLfoSync],  p.lfoRateKnob, p.lfoRateSyncKnob};
+  return {p.paramControls[kLfoOffset],
+          p.paramControls[kLfoDepth],
+          p.paramControls[kLfoType],
+          p.paramControls[kLfoMulti],
+          p.paramControls[kLfoSync],
+          p.lfoRateKnob,
+          p.lfoRateSyncKnob};
 }
-std::vector<IControl*> EnvelopeGroup(ZazuzodOrived& p) { return {p.paramControls[kEnvelope], p.paramControls[kReverse]}; }
+std::vector<IControl*> EnvelopeGroup(ZazuzodOrived& p) {
+  return {p.paramControls[kEnvelope], p.paramControls[kReverse]};
+}
 bool AllDisabled(const std::vector<IControl*>& cs, bool disabled) {
   return std::all_of(cs.begin(), cs.end(), [&](IControl* c) { return c->IsDisabled() == disabled; });
 }
@@ -284,7 +321,8 @@ TEST_F(EditorTest, TheModulationModeDisablesTheGroupNotInUse) {
   const struct {
     float value;
     bool lfoDisabled, envelopeDisabled;
-  } cases[] = {{0.f, true, false}, {0.5f, false, true}, {1.f, true, true}, {0.24f, true, false}, {0.5f, false, true}};
+  } cases[] = {
+      {0.f, true, false}, {0.5f, false, true}, {1.f, true, true}, {0.24f, true, false}, {0.5f, false, true}};
   for (const auto& c : cases) {
     Set(kFilterModMode, c.value);
     EXPECT_TRUE(AllDisabled(LfoGroup(*plug), c.lfoDisabled)) << c.value;

@@ -95,8 +95,9 @@ struct EngineTest : ::testing::Test {
 
 // Two input and two output channels of one block.
 struct StereoBlock {
-  explicit StereoBlock(int frames) : in{std::vector<double>(frames), std::vector<double>(frames)},
-                                     out{std::vector<double>(frames), std::vector<double>(frames)} {}
+  explicit StereoBlock(int frames)
+      : in{std::vector<double>(frames), std::vector<double>(frames)},
+        out{std::vector<double>(frames), std::vector<double>(frames)} {}
   std::vector<double> in[2];
   std::vector<double> out[2];
   double* ins[2] = {};

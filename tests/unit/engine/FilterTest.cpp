@@ -157,7 +157,8 @@ TEST_F(EngineTest, FilterPastTheCubicsRootIsThePlainCubic) {
     int i;
     double out;
   };
-  for (const Pin& p : {Pin{1467, 0.13173031806945801}, Pin{1515, 0.29561734199523926}, Pin{1525, 0.40179443359375}}) {
+  for (const Pin& p :
+       {Pin{1467, 0.13173031806945801}, Pin{1515, 0.29561734199523926}, Pin{1525, 0.40179443359375}}) {
     EXPECT_NE(std::find(plain.pastRoot.begin(), plain.pastRoot.end(), p.i), plain.pastRoot.end()) << p.i;
     EXPECT_EQ(out[size_t(p.i)], p.out) << p.i;
   }

@@ -91,11 +91,11 @@ TEST_F(EngineTest, ReadPositions) {
     int64_t expected;
   };
   const Case cases[] = {
-      {0.0f, 0, 1, 0, 24000},       {0.0f, 0, 1, 5, 24005},
-      {1.0f, 0, 1, 0, 48000},       {1.0f, 0, 1, 1, 47999},       {1.0f, 0, 1, 5, 47995},
-      {1.0f, 0, 3, 0, 0},  // 96000 is not below the bar: element 0
-      {0.0f, -12000, 0, 0, 0},      {0.0f, -12000, 0, 12000, 0},  {0.0f, -12000, 0, 12001, 1},
-      {0.0f, -12000, 0, 23999, 11999},
+      {0.0f, 0, 1, 0, 24000},         {0.0f, 0, 1, 5, 24005},
+      {1.0f, 0, 1, 0, 48000},         {1.0f, 0, 1, 1, 47999},
+      {1.0f, 0, 1, 5, 47995},         {1.0f, 0, 3, 0, 0},  // 96000 is not below the bar: element 0
+      {0.0f, -12000, 0, 0, 0},        {0.0f, -12000, 0, 12000, 0},
+      {0.0f, -12000, 0, 12001, 1},    {0.0f, -12000, 0, 23999, 11999},
       {0.0f, 12000, 3, 11999, 95999}, {0.0f, 12000, 3, 12000, 0},
   };
   for (const auto& c : cases) {
@@ -174,7 +174,8 @@ TEST_F(EngineTest, RandomFilterTypeIsDrawnAtEachDivision) {
     z->glitch_write_pos = p;
     z->update_glitch_buffers();
     if (p % 24000 == 0) {
-      EXPECT_EQ(z->random_filter_type, static_cast<float>(static_cast<double>(sequence[draws] % 3) / 3.0)) << p;
+      EXPECT_EQ(z->random_filter_type, static_cast<float>(static_cast<double>(sequence[draws] % 3) / 3.0))
+          << p;
       ++draws;
     }
   }

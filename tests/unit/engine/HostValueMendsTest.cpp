@@ -17,8 +17,8 @@ bool EngineStateFinite(const ZazuzodOrived& z, bool filterToo = true) {
             std::isfinite(z.beat_phase) && std::isfinite(z.fFilterFreq.load()) &&
             std::isfinite(z.smooth_attack_coef) && std::isfinite(z.smooth_release_coef);
   for (int c = 0; c < 2 && filterToo; ++c)
-    ok = ok && std::isfinite(z.b0[c].load()) && std::isfinite(z.b1[c].load()) && std::isfinite(z.b2[c].load()) &&
-         std::isfinite(z.b3[c].load()) && std::isfinite(z.b4[c].load());
+    ok = ok && std::isfinite(z.b0[c].load()) && std::isfinite(z.b1[c].load()) &&
+         std::isfinite(z.b2[c].load()) && std::isfinite(z.b3[c].load()) && std::isfinite(z.b4[c].load());
   return ok;
 }
 
@@ -83,9 +83,10 @@ TEST_F(EngineTest, OddNumeratorsAndTemposStayFinite) {
     double tempo;
     double rate;
   };
-  const Case cases[] = {{0, 120.0, 48000.0},         {-1, 120.0, 48000.0},        {-2147483647 - 1, 120.0, 48000.0},
-                        {2147483647, 120.0, 192000.0}, {4, 1e-300, 48000.0},        {7, 1e-9, 44100.0},
-                        {4, 2880000.0, 48000.0},       {3, 120.0, 1.0},             {4, 120.0, 2147483647.0}};
+  const Case cases[] = {
+      {0, 120.0, 48000.0},           {-1, 120.0, 48000.0}, {-2147483647 - 1, 120.0, 48000.0},
+      {2147483647, 120.0, 192000.0}, {4, 1e-300, 48000.0}, {7, 1e-9, 44100.0},
+      {4, 2880000.0, 48000.0},       {3, 120.0, 1.0},      {4, 120.0, 2147483647.0}};
   for (const auto& c : cases) {
     for (int mode : {0, 1, 2})
       for (int shape : {0, 1, 2})
@@ -102,7 +103,8 @@ TEST_F(EngineTest, OddNumeratorsAndTemposStayFinite) {
             z->ProcessBlock(block.Inputs(), block.Outputs(), 256);
             for (int i = 0; i < 256; ++i)
               ASSERT_TRUE(std::isfinite(block.out[0][i]) && std::isfinite(block.out[1][i]))
-                  << "numerator " << c.numerator << " tempo " << c.tempo << " mode " << mode << " shape " << shape;
+                  << "numerator " << c.numerator << " tempo " << c.tempo << " mode " << mode << " shape "
+                  << shape;
             ASSERT_TRUE(EngineStateFinite(*z)) << "numerator " << c.numerator << " tempo " << c.tempo;
             ASSERT_GE(z->glitch_write_l - z->glitch_buffer_l.get(), 0);
             ASSERT_LT(z->glitch_write_l - z->glitch_buffer_l.get(), 440000);
@@ -134,9 +136,10 @@ TEST_F(EngineTest, NonFiniteInputRecovers) {
       }
       SetTime(*z, 120.0, position);
       z->ProcessBlock(block.Inputs(), block.Outputs(), 512);
-      ASSERT_TRUE(EngineStateFinite(*z, b != 3)) << "mode " << mode << " block " << b << " env " << z->env_level
-          << " envelope " << z->envelope << " fade " << z->fade_gain << " b4 " << z->b4[0] << " " << z->b3[0] << " "
-          << z->b2[0] << " " << z->b1[0] << " " << z->b0[0] << " ff " << z->fFilterFreq;
+      ASSERT_TRUE(EngineStateFinite(*z, b != 3))
+          << "mode " << mode << " block " << b << " env " << z->env_level << " envelope " << z->envelope
+          << " fade " << z->fade_gain << " b4 " << z->b4[0] << " " << z->b3[0] << " " << z->b2[0] << " "
+          << z->b1[0] << " " << z->b0[0] << " ff " << z->fFilterFreq;
       if (position > 3 * 96000.0) {
         for (int i = 0; i < 512; ++i)
           ASSERT_TRUE(std::isfinite(block.out[0][i]) && std::isfinite(block.out[1][i])) << "mode " << mode;

@@ -32,7 +32,8 @@ TEST_F(EngineTest, FreeSquareEdges) {
     uint64_t n;
     float value;
   };
-  const Point points[] = {{0, 0.8f}, {11951, 0.8f}, {11952, 0.0f}, {23951, 0.0f}, {23952, 0.8f}, {35952, 0.0f}};
+  const Point points[] = {{0, 0.8f},     {11951, 0.8f}, {11952, 0.0f},
+                          {23951, 0.0f}, {23952, 0.8f}, {35952, 0.0f}};
   for (const auto& p : points) {
     z->lfo_counter = p.n;
     EXPECT_EQ(z->LFO_filter_modulation(), p.value) << p.n;
@@ -104,8 +105,7 @@ TEST_F(EngineTest, SyncOnTheBeat) {
       {engine::kLfoSquare, 0.5f, 0.7f},   // floor(2 * 0.5 * 2) = 2, even: depth
       {engine::kLfoSquare, 0.25f, 0.0f},  // floor(1) odd: 0
       {engine::kLfoSaw, 0.5f, 0.35f},     // tf = 2 / 4 = 0.5: (0 - 0.5 + 1) * 0.7
-      {engine::kLfoSaw, 0.0f, 0.7f},
-      {engine::kLfoSine, 0.0f, 0.5f},
+      {engine::kLfoSaw, 0.0f, 0.7f},     {engine::kLfoSine, 0.0f, 0.5f},
   };
   for (const auto& c : cases) {
     SetLfo(*z, c.shape, 0.0f, 0.7f, 1.0f, c.offset);

@@ -111,10 +111,10 @@ TEST_F(EngineTest, FollowerMappings) {
     float expected;
   };
   const Case cases[] = {
-      {0.0f, 1.0f, 0.0f, 0.5f, 0.0, 0.0f, 0.4000000059604645f},  // normal, silence: 0.4
-      {1.0f, 0.5f, 0.0f, 0.5f, 0.0, 0.0f, 0.25f},                // reversed, silence: 0.5 * amount
-      {1.0f, 1.0f, 0.25f, 1.0f, 0.25, 0.25f, 0.25f},             // reversed, steady 0.25
-      {1.0f, 1.0f, 0.6f, 1.0f, 0.25, 0.6f, 0.0f},                // reversed, level 0.6: negative, so 0
+      {0.0f, 1.0f, 0.0f, 0.5f, 0.0, 0.0f, 0.4000000059604645f},       // normal, silence: 0.4
+      {1.0f, 0.5f, 0.0f, 0.5f, 0.0, 0.0f, 0.25f},                     // reversed, silence: 0.5 * amount
+      {1.0f, 1.0f, 0.25f, 1.0f, 0.25, 0.25f, 0.25f},                  // reversed, steady 0.25
+      {1.0f, 1.0f, 0.6f, 1.0f, 0.25, 0.6f, 0.0f},                     // reversed, level 0.6: negative, so 0
       {0.0f, 1.0f, 0.000002f, 0.4f, 0.0, 0.0f, 0.4000000059604645f},  // decays to 0.000001 or below: 0
       {std::nanf(""), 1.0f, 0.0f, 0.5f, 0.0, 0.0f, 0.5f},             // NaN counts as reversed
   };
@@ -157,9 +157,7 @@ TEST_F(EngineTest, SmoothingSequence) {
     float expected;
   };
   const Step steps[] = {
-      {0.5f, 0.4f, 0.2f},
-      {0.5f, 0.4f, 0.3f},
-      {0.5f, 0.1f, 0.15f},  // falling: the release coefficient
+      {0.5f, 0.4f, 0.2f}, {0.5f, 0.4f, 0.3f}, {0.5f, 0.1f, 0.15f},  // falling: the release coefficient
   };
   for (const auto& s : steps) {
     EXPECT_EQ(z->filter_sensitivity_function(s.mod, s.freq), s.expected);

@@ -75,7 +75,7 @@ TEST_F(EngineTest, GlitchOffsetAndBarLength) {
     int32_t barLength;
   };
   const Case cases[] = {
-      {48000.0, 4, 0.0f, -12000, 96000}, {48000.0, 4, 0.5f, 0, 96000},  {48000.0, 4, 1.0f, 12000, 96000},
+      {48000.0, 4, 0.0f, -12000, 96000},    {48000.0, 4, 0.5f, 0, 96000}, {48000.0, 4, 1.0f, 12000, 96000},
       {48000.0, 4, 0.09375f, -9750, 96000}, {48000.0, 3, 0.5f, 0, 72000}, {44100.0, 4, 0.5f, 0, 88200},
   };
   StereoBlock none(0);
@@ -267,19 +267,19 @@ void ExpectSameState(const ZazuzodOrived& a, const ZazuzodOrived& b) {
 
 const Scenario kScenarios[] = {
     // mode shape sync dry wet S D reverse offset silence tempo N transport rate
-    {2, 0, 0.0f, 0.0f, 0.0f, 4, 1, 0.0f, 0.5f, 0.0f, 120.0, 4, true, 48000.0},      // lightest
-    {0, 0, 0.0f, 1.0f, 1.0f, 8, 4, 0.0f, 0.5f, 0.2f, 120.0, 4, true, 48000.0},      // envelope
-    {1, 0, 0.0f, 1.0f, 0.0f, 16, 2, 1.0f, 0.25f, 0.5f, 97.0, 3, true, 44100.0},     // free square
-    {1, 1, 0.0f, 0.0f, 1.0f, 2, 8, 0.0f, 0.75f, 0.1f, 133.3, 7, false, 96000.0},    // free saw
-    {1, 2, 0.0f, 1.0f, 1.0f, 64, 64, 1.0f, 0.0f, 0.3f, 174.0, 4, true, 48000.0},    // free sine
-    {1, 2, 1.0f, 1.0f, 1.0f, 4, 16, 0.0f, 1.0f, 0.5f, 120.0, 4, true, 48000.0},     // synchronised sine
-    {1, 1, 1.0f, 0.0f, 0.0f, 32, 1, 1.0f, 0.5f, 0.0f, 60.0, 5, true, 48000.0},      // synchronised saw
-    {1, 0, 1.0f, 1.0f, 0.0f, 1, 2, 0.0f, 0.5f, 1.0f, 140.0, 1, true, 48000.0},      // synchronised square
-    {0, 0, 0.0f, 1.0f, 1.0f, 4, 4, 0.0f, 0.5f, 0.5f, 20.0, 4, true, 44100.0},       // bar past the buffers
-    {1, 1, 1.0f, 1.0f, 1.0f, 4, 4, 0.0f, 0.5f, 0.5f, 120.0, 0, true, 48000.0},      // numerator 0
-    {1, 2, 0.0f, 1.0f, 1.0f, 4, 4, 1.0f, 0.5f, 0.5f, 120.0, -3, true, 48000.0},     // numerator below 0
-    {0, 0, 0.0f, 1.0f, 1.0f, 64, 64, 0.0f, 0.5f, 0.5f, 0.0, 4, true, 48000.0},      // tempo 0: taken as 120
-    {2, 0, 0.0f, 1.0f, 1.0f, 64, 64, 0.0f, 0.5f, 0.5f, 288000.0, 1, true, 48000.0}, // slices under a sample
+    {2, 0, 0.0f, 0.0f, 0.0f, 4, 1, 0.0f, 0.5f, 0.0f, 120.0, 4, true, 48000.0},       // lightest
+    {0, 0, 0.0f, 1.0f, 1.0f, 8, 4, 0.0f, 0.5f, 0.2f, 120.0, 4, true, 48000.0},       // envelope
+    {1, 0, 0.0f, 1.0f, 0.0f, 16, 2, 1.0f, 0.25f, 0.5f, 97.0, 3, true, 44100.0},      // free square
+    {1, 1, 0.0f, 0.0f, 1.0f, 2, 8, 0.0f, 0.75f, 0.1f, 133.3, 7, false, 96000.0},     // free saw
+    {1, 2, 0.0f, 1.0f, 1.0f, 64, 64, 1.0f, 0.0f, 0.3f, 174.0, 4, true, 48000.0},     // free sine
+    {1, 2, 1.0f, 1.0f, 1.0f, 4, 16, 0.0f, 1.0f, 0.5f, 120.0, 4, true, 48000.0},      // synchronised sine
+    {1, 1, 1.0f, 0.0f, 0.0f, 32, 1, 1.0f, 0.5f, 0.0f, 60.0, 5, true, 48000.0},       // synchronised saw
+    {1, 0, 1.0f, 1.0f, 0.0f, 1, 2, 0.0f, 0.5f, 1.0f, 140.0, 1, true, 48000.0},       // synchronised square
+    {0, 0, 0.0f, 1.0f, 1.0f, 4, 4, 0.0f, 0.5f, 0.5f, 20.0, 4, true, 44100.0},        // bar past the buffers
+    {1, 1, 1.0f, 1.0f, 1.0f, 4, 4, 0.0f, 0.5f, 0.5f, 120.0, 0, true, 48000.0},       // numerator 0
+    {1, 2, 0.0f, 1.0f, 1.0f, 4, 4, 1.0f, 0.5f, 0.5f, 120.0, -3, true, 48000.0},      // numerator below 0
+    {0, 0, 0.0f, 1.0f, 1.0f, 64, 64, 0.0f, 0.5f, 0.5f, 0.0, 4, true, 48000.0},       // tempo 0: taken as 120
+    {2, 0, 0.0f, 1.0f, 1.0f, 64, 64, 0.0f, 0.5f, 0.5f, 288000.0, 1, true, 48000.0},  // slices under a sample
 };
 
 }  // namespace
@@ -319,8 +319,10 @@ TEST(ProcessBlockLoop, MatchesTheStageByStageChain) {
       ReferenceBlock(*slow, b.Inputs(), b.Outputs(), n);
       for (int c = 0; c < 2; ++c)
         for (int i = 0; i < n; ++i) {
-          ASSERT_EQ(Bits(a.out[c][i]), Bits(b.out[c][i])) << "round " << round << " channel " << c << " i " << i;
-          ASSERT_EQ(Bits(a.in[c][i]), Bits(b.in[c][i])) << "round " << round << " channel " << c << " i " << i;
+          ASSERT_EQ(Bits(a.out[c][i]), Bits(b.out[c][i]))
+              << "round " << round << " channel " << c << " i " << i;
+          ASSERT_EQ(Bits(a.in[c][i]), Bits(b.in[c][i]))
+              << "round " << round << " channel " << c << " i " << i;
         }
       position += n;
     }

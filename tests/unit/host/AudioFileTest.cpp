@@ -41,18 +41,21 @@ TEST(AudioFile, TheContainerComesFromTheExtensionOrTheType) {
 TEST(AudioFile, WhatTheContainerCannotTakeIsRefusedWithTheReason) {
   const SampleFormat pcm24 = SampleFormat::kPcm24;
   const std::string unknown = UsageMessage([] { ChooseOutputFormat("a.xyz", "", nullptr, 48000); });
-  EXPECT_EQ(unknown.rfind(".xyz is not a kind of audio file that can be written; these work: ", 0), 0u) << unknown;
+  EXPECT_EQ(unknown.rfind(".xyz is not a kind of audio file that can be written; these work: ", 0), 0u)
+      << unknown;
   for (const char* type : {"wav", "flac", "ogg", "opus", "mp3"})
     EXPECT_NE(unknown.find(std::string(" ") + type), std::string::npos) << type;
-  EXPECT_EQ(UsageMessage([] { ChooseOutputFormat("a", "", nullptr, 48000); }).rfind("a has no extension", 0), 0u);
+  EXPECT_EQ(UsageMessage([] { ChooseOutputFormat("a", "", nullptr, 48000); }).rfind("a has no extension", 0),
+            0u);
   EXPECT_EQ(UsageMessage([&] { ChooseOutputFormat("a.ogg", "", &pcm24, 48000); }),
             "pcm24 samples cannot be written to Ogg Vorbis (a.ogg); leave out --format for its own");
 
   // A rate the library refuses only when it opens: its own reason, and nothing left behind.
   Scratch dir;
   const std::string opus = dir / "a.opus";
-  EXPECT_EQ(UsageMessage([&] { AudioFileWriter(opus, 44100, ChooseOutputFormat(opus, "", nullptr, 44100), 10); }),
-            "cannot write " + opus + ": Opus only supports sample rates of 8000, 12000, 16000, 24000, and 48000");
+  EXPECT_EQ(
+      UsageMessage([&] { AudioFileWriter(opus, 44100, ChooseOutputFormat(opus, "", nullptr, 44100), 10); }),
+      "cannot write " + opus + ": Opus only supports sample rates of 8000, 12000, 16000, 24000, and 48000");
   EXPECT_TRUE(dir.Names().empty());
 }
 
@@ -94,12 +97,20 @@ TEST(AudioFile, AWavStreamHasAHeaderWithTheRightSizes) {
     reader.join();
     uint32_t riff = 0, data = 0;
     std::memcpy(&riff, bytes.data() + 4, 4);
-    std::memcpy(&data, bytes.data() + bytes.size() - 3000 * 2 * (subtype == SF_FORMAT_PCM_16 ? 2 : subtype == SF_FORMAT_PCM_24 ? 3 : 4) - 4, 4);
+    std::memcpy(&data,
+                bytes.data() + bytes.size() -
+                    3000 * 2 *
+                        (subtype == SF_FORMAT_PCM_16   ? 2
+                         : subtype == SF_FORMAT_PCM_24 ? 3
+                                                       : 4) -
+                    4,
+                4);
     EXPECT_EQ(riff, bytes.size() - 8);
     std::ofstream(dir / "got.wav", std::ios::binary) << bytes;
     WriteAudioFile(dir / "file.wav", StereoAudio{44100, left, right},
-                   subtype == SF_FORMAT_FLOAT ? SampleFormat::kFloat
-                   : subtype == SF_FORMAT_PCM_16 ? SampleFormat::kPcm16 : SampleFormat::kPcm24);
+                   subtype == SF_FORMAT_FLOAT    ? SampleFormat::kFloat
+                   : subtype == SF_FORMAT_PCM_16 ? SampleFormat::kPcm16
+                                                 : SampleFormat::kPcm24);
     const StereoAudio got = ReadAudioFile(dir / "got.wav"), file = ReadAudioFile(dir / "file.wav");
     EXPECT_EQ(got.sampleRate, 44100.0);
     EXPECT_EQ(got.left, file.left);
@@ -115,7 +126,8 @@ TEST(AudioFile, AContainerThatCannotStreamIsRefusedFirst) {
   const std::string fifo = dir.Fifo("fifo");
   const std::string message =
       UsageMessage([&] { AudioFileWriter(fifo, 48000, SF_FORMAT_AIFF | SF_FORMAT_FLOAT, 10); });
-  EXPECT_EQ(message.rfind(fifo + " is a stream, and this kind of file cannot be written to one (", 0), 0u) << message;
+  EXPECT_EQ(message.rfind(fifo + " is a stream, and this kind of file cannot be written to one (", 0), 0u)
+      << message;
   EXPECT_NE(message.find("these can: wav, au"), std::string::npos) << message;
 }
 
@@ -136,7 +148,8 @@ TEST(AudioFile, AHeaderThatClaimsTooMuchIsReadAsFarAsItGoes) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(read.Frames(), 1000u);
   EXPECT_EQ(read.left[999], 0.25f);
-  EXPECT_EQ(err, "zazuzod: warning: " + (dir / "claims.wav") + " ends after 1000 frames; its header says 1073741820\n");
+  EXPECT_EQ(err, "zazuzod: warning: " + (dir / "claims.wav") +
+                     " ends after 1000 frames; its header says 1073741820\n");
 
   // A file that holds what it says gives no warning.
   testing::internal::CaptureStderr();
@@ -149,10 +162,12 @@ TEST(AudioFile, ReadingRefusalsAndTheirStatuses) {
   std::ofstream(dir / "text.wav") << "no audio here";
   EXPECT_EQ(UsageMessage([&] { AudioFileReader r(dir / "missing.wav"); }),
             "cannot read " + (dir / "missing.wav") + ": No such file or directory");
-  EXPECT_EQ(UsageMessage([&] { AudioFileReader r(dir / "text.wav"); }).rfind(
-                dir / "text.wav" + " is not an audio file that can be read: ", 0),
+  EXPECT_EQ(UsageMessage([&] {
+              AudioFileReader r(dir / "text.wav");
+            }).rfind(dir / "text.wav" + " is not an audio file that can be read: ", 0),
             0u);
-  EXPECT_EQ(UsageMessage([&] { AudioFileReader r(dir.Dir()); }), dir.Dir() + " is a folder, not an audio file");
+  EXPECT_EQ(UsageMessage([&] { AudioFileReader r(dir.Dir()); }),
+            dir.Dir() + " is a folder, not an audio file");
 }
 
 }  // namespace

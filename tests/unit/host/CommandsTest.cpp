@@ -104,17 +104,22 @@ TEST_F(Commands, APipedInputStreamsAndSaysWhatItCannotKnow) {
   EXPECT_EQ(ReadAudioFile(dir / "out.wav").Frames(), 4800u);
   r = RunZazuzod({"process", "-", "-", "--quiet"}, piped);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "zazuzod process: warning: the length in the WAV header of standard output will be wrong: the "
-                   "input's length is not known and a stream cannot be rewound to fix it\n");
+  EXPECT_EQ(r.err,
+            "zazuzod process: warning: the length in the WAV header of standard output will be wrong: the "
+            "input's length is not known and a stream cannot be rewound to fix it\n");
   EXPECT_EQ(r.out.size(), ReadFile(dir / "out.wav").size() - 32);  // the file's header has a pad chunk
   EXPECT_EQ(ReadAudioFile(Keep("piped.wav", r.out)).Frames(), 4800u);
 }
 
 TEST_F(Commands, FailedWritesToStandardOutputExitWithOne) {
   const std::string full = dir.FullNode();
-  const std::vector<std::vector<std::string>> runs = {
-      {"info"}, {"info", "--json"}, {"--version"}, {"--help"}, {"process", "--help"},
-      {"demo", dir / "x.wav"}, {"editor", dir / "x.png", "--click", "496,386"}};
+  const std::vector<std::vector<std::string>> runs = {{"info"},
+                                                      {"info", "--json"},
+                                                      {"--version"},
+                                                      {"--help"},
+                                                      {"process", "--help"},
+                                                      {"demo", dir / "x.wav"},
+                                                      {"editor", dir / "x.png", "--click", "496,386"}};
   const std::string said = ": cannot write to standard output: No space left on device\n";
   for (const auto& args : runs) {
     SCOPED_TRACE(testsupport::CommandLine(args));
@@ -207,8 +212,8 @@ TEST_F(Commands, RefusalsComeBeforeAnyWorkWithStatusTwo) {
 TEST_F(Commands, AMissingFolderIsFoundAtOnce) {
   const CommandResult r = RunZazuzod({"process", in, dir / "out.wav", "--save-state", dir / "no/s.aupreset"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "zazuzod process: cannot write " + (dir / "no/s.aupreset") + ": the folder " + (dir / "no") +
-                       " does not exist\n");
+  EXPECT_EQ(r.err, "zazuzod process: cannot write " + (dir / "no/s.aupreset") + ": the folder " +
+                       (dir / "no") + " does not exist\n");
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"in.wav"});
 }
 
@@ -224,7 +229,9 @@ TEST_F(Commands, HelpVersionAndNotesOnValuesThePluginReplaces) {
     std::vector<const char*> options;
   } helps[] = {
       {"info", {"--json", "--preset N|NAME", "--state FILE", "--set P=V", "--save-state FILE"}},
-      {"process", {"--tempo BPM", "(120)", "--meter N/D", "(4/4)", "--block FRAMES", "(512)", "--type TYPE", "--format"}},
+      {"process",
+       {"--tempo BPM", "(120)", "--meter N/D", "(4/4)", "--block FRAMES", "(512)", "--type TYPE",
+        "--format"}},
       {"demo", {"--type TYPE", "--format", "--quiet"}},
       {"editor", {"--input AUDIO", "--seconds S", "--scale 1|2", "(1)", "--drag X,Y,DY[,ctrl]"}},
   };
@@ -238,9 +245,11 @@ TEST_F(Commands, HelpVersionAndNotesOnValuesThePluginReplaces) {
   r = RunZazuzod({"process", in, dir / "out.wav", "--tempo", "0", "--meter", "0/4"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err,
-            "zazuzod process: note: --tempo 0 gives less than one sample per beat; the plug-in plays at 120 beats per "
+            "zazuzod process: note: --tempo 0 gives less than one sample per beat; the plug-in plays at 120 "
+            "beats per "
             "minute instead\n"
-            "zazuzod process: note: --meter numerator 0 gives no bar; the plug-in's glitch slicer does not slice and "
+            "zazuzod process: note: --meter numerator 0 gives no bar; the plug-in's glitch slicer does not "
+            "slice and "
             "its saw LFO counts a bar of 1 beat\n");
   // Just inside: one sample per beat is taken as it is.
   r = RunZazuzod({"process", in, dir / "out.wav", "--tempo", "2880000", "--meter", "1/4"});
@@ -255,9 +264,9 @@ TEST_F(Commands, ClippingAndTruncatedInputAreReported) {
   hot.left[10] = 0.9f;
   WriteAudioFile(dir / "hot-in.wav", hot, SampleFormat::kFloat);
   // The dry signal alone, twice as loud: 0.75 and 0.9 go past full scale.
-  std::vector<std::string> loud = {"process",     dir / "hot-in.wav", dir / "hot.wav", "--format", "pcm16",
-                                   "--set",       "VOLUME=1",         "--set",         "Dry MIX=1",
-                                   "--set",       "Glitch Dry=0",     "--set",         "Glitch Wet=0"};
+  std::vector<std::string> loud = {
+      "process", dir / "hot-in.wav", dir / "hot.wav", "--format",     "pcm16", "--set",       "VOLUME=1",
+      "--set",   "Dry MIX=1",        "--set",         "Glitch Dry=0", "--set", "Glitch Wet=0"};
   CommandResult r = RunZazuzod(loud);
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "zazuzod process: " + (dir / "hot.wav") + ": clipped 101 samples (peak +5.1 dBFS)\n");
@@ -272,7 +281,8 @@ TEST_F(Commands, ClippingAndTruncatedInputAreReported) {
   const std::string claims = Keep("claims.wav", bytes);
   r = RunZazuzod({"process", claims, dir / "out.wav"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "zazuzod process: warning: " + claims + " ends after 4800 frames; its header says 536870911\n");
+  EXPECT_EQ(r.err,
+            "zazuzod process: warning: " + claims + " ends after 4800 frames; its header says 536870911\n");
   EXPECT_EQ(ReadAudioFile(dir / "out.wav").Frames(), 4800u);
   r = RunZazuzod({"editor", dir / "e.png", "--input", claims, "--seconds", "0.05"});
   EXPECT_EQ(r.status, 0);

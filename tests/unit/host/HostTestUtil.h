@@ -33,7 +33,8 @@ class Scratch : public ScratchDir {
   }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(Path())) names.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(Path()))
+      names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }

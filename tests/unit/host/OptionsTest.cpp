@@ -17,8 +17,10 @@ TEST(Options, NumbersAreTheWholeTextFiniteInTheCLocale) {
   EXPECT_EQ(ReadNumber("--tempo", "97.5"), 97.5);
   EXPECT_EQ(ReadNumber("--tempo", "+1e-3"), 0.001);
   EXPECT_EQ(ReadNumber("--tempo", "-0.25"), -0.25);
-  for (const char* bad : {"", "x", "0,5", "0.5 ", " 0.5", "nan", "inf", "-inf", "1e999", "+-1", "++1", "0x10", "1..2"})
-    EXPECT_EQ(UsageMessage([&] { ReadNumber("--tempo", bad); }), std::string("--tempo: '") + bad + "' is not a number");
+  for (const char* bad :
+       {"", "x", "0,5", "0.5 ", " 0.5", "nan", "inf", "-inf", "1e999", "+-1", "++1", "0x10", "1..2"})
+    EXPECT_EQ(UsageMessage([&] { ReadNumber("--tempo", bad); }),
+              std::string("--tempo: '") + bad + "' is not a number");
   // A comma-decimal locale changes nothing.
   const std::string old = std::setlocale(LC_NUMERIC, nullptr);
   if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
@@ -31,11 +33,14 @@ TEST(Options, NumbersAreTheWholeTextFiniteInTheCLocale) {
 TEST(Options, OutOfRangeNamesTheOptionAndTheRange) {
   EXPECT_EQ(ReadWholeNumber("--block", "1048576", 1, 1048576), 1048576);
   EXPECT_EQ(ReadWholeNumber("--block", "+1", 1, 1048576), 1);
-  EXPECT_EQ(UsageMessage([] { ReadWholeNumber("--block", "0", 1, 1048576); }), "--block: 0 is outside 1 to 1048576");
+  EXPECT_EQ(UsageMessage([] { ReadWholeNumber("--block", "0", 1, 1048576); }),
+            "--block: 0 is outside 1 to 1048576");
   EXPECT_EQ(UsageMessage([] { ReadWholeNumber("--block", "99999999999999999999", 1, 8); }),
             "--block: 99999999999999999999 is outside 1 to 8");
-  EXPECT_EQ(UsageMessage([] { ReadWholeNumber("--block", "1.5", 1, 8); }), "--block: '1.5' is not a whole number");
-  EXPECT_EQ(UsageMessage([] { ReadNumber("--seconds", "3600.5", 0, 3600); }), "--seconds: 3600.5 is outside 0 to 3600");
+  EXPECT_EQ(UsageMessage([] { ReadWholeNumber("--block", "1.5", 1, 8); }),
+            "--block: '1.5' is not a whole number");
+  EXPECT_EQ(UsageMessage([] { ReadNumber("--seconds", "3600.5", 0, 3600); }),
+            "--seconds: 3600.5 is outside 0 to 3600");
   EXPECT_EQ(ReadNumber("--seconds", "3600", 0, 3600), 3600.0);
 }
 

@@ -14,7 +14,9 @@ using namespace testsupport;
 namespace {
 
 void Put(OutputTarget& t, const std::string& text) { t.Write(text.data(), text.size()); }
-void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
 mode_t Mode(const std::string& path) {
   struct stat st {};
   ::stat(path.c_str(), &st);
@@ -34,7 +36,7 @@ TEST(OutputTarget, AFileIsReplacedWholeKeepingItsMode) {
     EXPECT_FALSE(t.Direct());
     Put(t, "new ");
     EXPECT_EQ(ReadFile(dir / "out.txt"), "old");  // untouched until the end
-    EXPECT_EQ(dir.Names().size(), 2u);              // and the temporary file beside it
+    EXPECT_EQ(dir.Names().size(), 2u);            // and the temporary file beside it
     Put(t, "text");
     t.Commit();
   }
@@ -56,9 +58,7 @@ TEST(OutputTarget, WithoutCommitTheTargetStaysAndNoTemporaryIsLeft) {
     OutputTarget t(dir / "out.txt");
     Put(t, "half");
   }
-  {
-    OutputTarget t(dir / "new.txt");
-  }
+  { OutputTarget t(dir / "new.txt"); }
   EXPECT_EQ(ReadFile(dir / "out.txt"), "old");
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"out.txt"});
 }
@@ -103,8 +103,8 @@ TEST(OutputTarget, AMissingOrUnwritableFolderIsFoundAtOnce) {
     OutputTarget t(dir / "no/such/out.txt");
     FAIL();
   } catch (const IoError& e) {
-    EXPECT_EQ(std::string(e.what()), "cannot write " + (dir / "no/such/out.txt") + ": the folder " + (dir / "no/such") +
-                                         " does not exist");
+    EXPECT_EQ(std::string(e.what()), "cannot write " + (dir / "no/such/out.txt") + ": the folder " +
+                                         (dir / "no/such") + " does not exist");
   }
   EXPECT_THROW(OutputTarget(dir.Dir()), UsageError);  // a folder is no file to write
 }
@@ -171,9 +171,9 @@ TEST(OutputTarget, TheSameFileNamedTwiceIsRefused) {
     bool same;
   } cases[] = {
       {a, true},
-      {dir / "hard.wav", true},                  // one inode
-      {dir / "soft.wav", true},                  // a link to it
-      {dir / "sub/../a.wav", true},              // one path once resolved
+      {dir / "hard.wav", true},      // one inode
+      {dir / "soft.wav", true},      // a link to it
+      {dir / "sub/../a.wav", true},  // one path once resolved
       {dir / "new.wav", false},
       {"-", false},
       {"", false},
@@ -192,7 +192,8 @@ TEST(OutputTarget, TheSameFileNamedTwiceIsRefused) {
     }
   }
   // Two names of a file that does not exist yet.
-  EXPECT_THROW(CheckDistinctFiles({{"OUTPUT", dir / "n.wav"}, {"--save-state", dir / "sub/../n.wav"}}), UsageError);
+  EXPECT_THROW(CheckDistinctFiles({{"OUTPUT", dir / "n.wav"}, {"--save-state", dir / "sub/../n.wav"}}),
+               UsageError);
 }
 
 }  // namespace

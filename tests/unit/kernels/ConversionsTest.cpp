@@ -1,11 +1,11 @@
 // The saturating conversions: truncation inside the range, the nearest end outside it, and
 // NaN as 0 (or as no value, where the caller supplies its own).
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
-
-#include <gtest/gtest.h>
 
 #include "engine/Conversions.h"
 
@@ -46,8 +46,8 @@ TEST(Conversions, Int64Saturates) {
   constexpr int64_t kMax64 = std::numeric_limits<int64_t>::max();
   constexpr int64_t kMin64 = std::numeric_limits<int64_t>::min();
   const std::pair<double, int64_t> cases[] = {
-      {-2.5, -2},          {9007199254740993.0, 9007199254740992}, {9223372036854775808.0, kMax64},
-      {1e300, kMax64},     {-9223372036854775808.0, kMin64},       {-kInf, kMin64},
+      {-2.5, -2},      {9007199254740993.0, 9007199254740992}, {9223372036854775808.0, kMax64},
+      {1e300, kMax64}, {-9223372036854775808.0, kMin64},       {-kInf, kMin64},
       {kNaN, 0},
   };
   for (const auto& [v, expected] : cases) {

@@ -51,8 +51,8 @@ TEST(FilterOutputSelection, Types) {
 TEST(SoftClip, TheCubicUpToTheLimitHeldPastIt) {
   using engine::FloatLanes;
   uint32_t firstWrong = 0;  // the bits of the first argument that breaks the rule
-  for (uint32_t u = std::bit_cast<uint32_t>(1.0f); u <= std::bit_cast<uint32_t>(engine::kClipLimit) && !firstWrong;
-       ++u) {
+  for (uint32_t u = std::bit_cast<uint32_t>(1.0f);
+       u <= std::bit_cast<uint32_t>(engine::kClipLimit) && !firstWrong; ++u) {
     const float v = std::bit_cast<float>(u);
     const float c = engine::SoftClip(v);
     const FloatLanes lanes = engine::SoftClip(FloatLanes{v, -v, v, -v});

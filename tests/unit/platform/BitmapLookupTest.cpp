@@ -51,9 +51,7 @@ TEST(BitmapLookup, LooksInTheBundleThenTheMusicFolderThenAnAbsolutePath) {
   EXPECT_EQ(LocateBitmapFile(elsewhere / "y.png", id), elsewhere / "y.png");
   EXPECT_EQ(LocateBitmapFile("y.png", id), "");
   // A relative path does not reach out of the places looked in.
-  EXPECT_EQ(
-      LocateBitmapFile("../" + elsewhere.Path().filename().string() + "/y.png", id),
-      "");
+  EXPECT_EQ(LocateBitmapFile("../" + elsewhere.Path().filename().string() + "/y.png", id), "");
 }
 
 class LoadBitmapTest : public ::testing::Test {

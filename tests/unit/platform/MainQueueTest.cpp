@@ -56,8 +56,8 @@ TEST_F(Queue, VirtualClockRunsTicksAndTasksInTimeOrder) {
   for (size_t i = 0; i < fast.size(); ++i) EXPECT_NEAR(fast[i], 0.02 * double(i + 1), 1e-12);
   EXPECT_NEAR(slow[0], 0.05, 1e-12);
   EXPECT_NEAR(slow[1], 0.1, 1e-12);
-  const std::vector<std::string> expected = {"fast", "task", "fast", "task", "slow", "fast", "task",
-                                             "fast", "task", "fast", "task", "slow"};
+  const std::vector<std::string> expected = {"fast", "task", "fast", "task", "slow", "fast",
+                                             "task", "fast", "task", "fast", "task", "slow"};
   EXPECT_EQ(log, expected);
   EXPECT_NEAR(Since(), 0.101, 1e-12);
 }

@@ -1,7 +1,6 @@
 // zazuzod process and zazuzod demo, run as a user runs them: files in, files out, exit
 // statuses, and something a listener would notice.
 #include <gtest/gtest.h>
-
 #include <sndfile.h>
 
 #include <algorithm>
@@ -11,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/Parameters.h"
 #include "host/AudioFile.h"
 #include "host/HostSetup.h"
 #include "host/OfflineRender.h"
-#include "engine/Parameters.h"
 #include "support/Command.h"
 #include "support/Files.h"
 
@@ -71,10 +70,9 @@ TEST_F(ProcessCommand, InsertSilenceLeavesOnlyTheDrySignal) {
   const StereoAudio input = Signal();
   const std::string in = dir / "in.wav";
   WriteAudioFile(in, input, SampleFormat::kFloat);
-  const std::vector<std::string> common = {"--set", "Glitch Dry=0", "--set", "Glitch Wet=0",
-                                           "--set", "BEAT=0.5",     "--set", "Dry MIX=0.25",
-                                           "--set", "VOLUME=0.5",   "--set", "Freq=0.6",
-                                           "--quiet"};
+  const std::vector<std::string> common = {
+      "--set",        "Glitch Dry=0", "--set",      "Glitch Wet=0", "--set",    "BEAT=0.5", "--set",
+      "Dry MIX=0.25", "--set",        "VOLUME=0.5", "--set",        "Freq=0.6", "--quiet"};
   const auto silencing = Args({{"process", in, dir / "silenced.wav"}, common, {"--set", "Insert Silence=1"}});
   const auto plainRun = Args({{"process", in, dir / "plain.wav"}, common, {"--set", "Insert Silence=0"}});
   ASSERT_EQ(RunZazuzod(silencing).status, 0);
@@ -99,8 +97,9 @@ TEST_F(ProcessCommand, AutomationActsFromItsRenderCall) {
   const StereoAudio input = Signal(4096);
   const std::string in = dir / "in.wav";
   WriteAudioFile(in, input, SampleFormat::kFloat);
-  const std::vector<std::string> dryOnly = {"--set", "Glitch Dry=0", "--set", "Glitch Wet=0", "--set",
-                                            "Dry MIX=1",    "--set", "VOLUME=0.5",   "--block", "512"};
+  const std::vector<std::string> dryOnly = {"--set",   "Glitch Dry=0", "--set", "Glitch Wet=0",
+                                            "--set",   "Dry MIX=1",    "--set", "VOLUME=0.5",
+                                            "--block", "512"};
   const auto automated =
       Args({{"process", in, dir / "out.wav"}, dryOnly, {"--automate", "1000:VOLUME=0.001"}});
   ASSERT_EQ(RunZazuzod(Args({{"process", in, dir / "plain.wav"}, dryOnly})).status, 0);
@@ -109,7 +108,8 @@ TEST_F(ProcessCommand, AutomationActsFromItsRenderCall) {
   const StereoAudio out = ReadAudioFile(dir / "out.wav");
   for (size_t i = 0; i < 512; ++i) ASSERT_EQ(out.left[i], input.left[i]) << i;
   EXPECT_EQ(plain.left, input.left);
-  for (size_t i = 512; i < out.Frames(); ++i) ASSERT_EQ(out.left[i], float(double(input.left[i]) * double(0.001f) * 2.0)) << i;
+  for (size_t i = 512; i < out.Frames(); ++i)
+    ASSERT_EQ(out.left[i], float(double(input.left[i]) * double(0.001f) * 2.0)) << i;
 }
 
 TEST_F(ProcessCommand, MonoFeedsBothChannelsAndFormatsAreWritten) {
@@ -192,9 +192,13 @@ TEST_F(ProcessCommand, RunsAreReproducibleAndPiecesJoinSeamlessly) {
   const StereoAudio input = Signal(150000);
   const std::string in = dir / "in.wav";
   WriteAudioFile(in, input, SampleFormat::kFloat);
-  const std::vector<std::string> options = {"--block", "1000", "--tempo", "97", "--start", "12345",
-                                            "--set", "Glitch Dry=0", "--set", "Glitch Wet=0",
-                                            "--set", "Insert Silence=0", "--set", "Filter Type random=0",
+  const std::vector<std::string> options = {"--block",    "1000",
+                                            "--tempo",    "97",
+                                            "--start",    "12345",
+                                            "--set",      "Glitch Dry=0",
+                                            "--set",      "Glitch Wet=0",
+                                            "--set",      "Insert Silence=0",
+                                            "--set",      "Filter Type random=0",
                                             "--automate", "70000:Freq=0.9"};
   ASSERT_EQ(RunZazuzod(Args({{"process", in, dir / "a.wav"}, options})).status, 0);
   ASSERT_EQ(RunZazuzod(Args({{"process", in, dir / "b.wav"}, options})).status, 0);
@@ -202,7 +206,8 @@ TEST_F(ProcessCommand, RunsAreReproducibleAndPiecesJoinSeamlessly) {
 
   auto unit = CreateInstance();
   SetupOptions setup;
-  setup.sets = {{"Glitch Dry", "0"}, {"Glitch Wet", "0"}, {"Insert Silence", "0"}, {"Filter Type random", "0"}};
+  setup.sets = {
+      {"Glitch Dry", "0"}, {"Glitch Wet", "0"}, {"Insert Silence", "0"}, {"Filter Type random", "0"}};
   ApplySetupOptions(*unit, setup);
   RenderOptions render;
   render.blockSize = 1000;

@@ -39,7 +39,9 @@ struct RenderFixture : ::testing::Test {
     float* outs[2] = {out[0].data(), out[1].data()};
     return unit->render(frames, ins, outs, events, nEvents, context, transport);
   }
-  void Set(uint64_t address, float value) { unit->parameterTree().parameterWithAddress(address)->setValue(value); }
+  void Set(uint64_t address, float value) {
+    unit->parameterTree().parameterWithAddress(address)->setValue(value);
+  }
   // The dry signal alone at unity gain: the output is the input.
   void DryOnly() {
     Set(kGlitchDry, 0.0f);
@@ -63,9 +65,9 @@ TEST_F(RenderFixture, AllocationRefusesUnusableRatesAndFrameCounts) {
     uint32_t frames;
   };
   const double inf = std::numeric_limits<double>::infinity();
-  const Case refused[] = {{std::nan(""), 512}, {inf, 512},          {-inf, 512},         {0.0, 512},
-                          {-48000.0, 512},     {2147483648.0, 512}, {3e9, 512},          {48000.0, 0},
-                          {48000.0, 2147483648u}};
+  const Case refused[] = {{std::nan(""), 512}, {inf, 512},      {-inf, 512},
+                          {0.0, 512},          {-48000.0, 512}, {2147483648.0, 512},
+                          {3e9, 512},          {48000.0, 0},    {48000.0, 2147483648u}};
   for (const auto& c : refused) {
     std::string error;
     EXPECT_FALSE(unit->allocateRenderResources(c.rate, c.frames, &error)) << c.rate << " " << c.frames;
@@ -189,8 +191,10 @@ TEST_F(RenderFixture, TimeInformationWithAndWithoutTheHostsContext) {
     double numerator;
     int expected;
   };
-  const Case cases[] = {{std::nan(""), 4}, {std::numeric_limits<double>::infinity(), 4}, {1e12, 4}, {-1e12, 4},
-                        {2147483648.0, 4}, {3.7, 3},                                   {-2.5, -2}, {0.0, 0}};
+  const Case cases[] = {{std::nan(""), 4}, {std::numeric_limits<double>::infinity(), 4},
+                        {1e12, 4},         {-1e12, 4},
+                        {2147483648.0, 4}, {3.7, 3},
+                        {-2.5, -2},        {0.0, 0}};
   for (const auto& c : cases) {
     context.timeSignatureNumerator = c.numerator;
     ASSERT_EQ(Render(64, nullptr, 0, &context, &transport), au::kNoErr);

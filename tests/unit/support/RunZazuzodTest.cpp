@@ -46,7 +46,8 @@ TEST(RunZazuzod, WorkingFolderAndEnvironmentChanges) {
   options.env = {{"ZAZUZOD_RESOURCES", dir / "empty"}, {"XDG_MUSIC_DIR", dir / "music"}};
   r = RunZazuzod({"editor", "e2.png"}, options);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("looked in " + (dir / "empty") + " and in " + (dir / "music")), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("looked in " + (dir / "empty") + " and in " + (dir / "music")), std::string::npos)
+      << r.err;
 }
 
 TEST(RunZazuzod, InputTheProgramDoesNotReadNeitherBlocksNorEndsTheTest) {

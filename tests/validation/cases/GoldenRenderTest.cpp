@@ -4,13 +4,12 @@
 // as it renders now.
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-
-#include <sndfile.h>
 
 #include "Host.h"
 #include "engine/Parameters.h"
@@ -70,16 +69,19 @@ TEST(GoldenRender, EveryCaseMatchesItsHash) {
   for (const Golden& g : kGoldens) {
     SCOPED_TRACE("preset " + std::to_string(g.preset) + ", " + std::to_string(g.tempo) + " bpm, " +
                  std::to_string(g.numerator) + "/" + std::to_string(g.denominator) + ", blocks of " +
-                 std::to_string(g.block) + ", start " + std::to_string(g.start) + ", " + std::to_string(g.rate) +
-                 " Hz");
+                 std::to_string(g.block) + ", start " + std::to_string(g.start) + ", " +
+                 std::to_string(g.rate) + " Hz");
     Stereo out = RenderGolden(g);
     ASSERT_EQ(out.frames(), size_t(g.rate * 1.5));
     float peak = 0;
-    for (size_t i = 0; i < out.frames(); ++i) peak = std::max({peak, std::fabs(out.l[i]), std::fabs(out.r[i])});
+    for (size_t i = 0; i < out.frames(); ++i)
+      peak = std::max({peak, std::fabs(out.l[i]), std::fabs(out.r[i])});
     EXPECT_GT(peak, 0.01f) << "a golden of near silence proves little";
     std::string hash = OutputHash(out);
-    if (print) std::printf("  preset %2d: \"%s\"\n", g.preset, hash.c_str());
-    else EXPECT_EQ(hash, g.sha256);
+    if (print)
+      std::printf("  preset %2d: \"%s\"\n", g.preset, hash.c_str());
+    else
+      EXPECT_EQ(hash, g.sha256);
   }
 }
 
@@ -106,7 +108,8 @@ Stereo ReadWav(const std::string& path) {
   std::vector<float> interleaved(size_t(info.frames) * 2);
   sf_readf_float(f, interleaved.data(), info.frames);
   sf_close(f);
-  for (size_t i = 0; i < size_t(info.frames); ++i) s.l.push_back(interleaved[2 * i]), s.r.push_back(interleaved[2 * i + 1]);
+  for (size_t i = 0; i < size_t(info.frames); ++i)
+    s.l.push_back(interleaved[2 * i]), s.r.push_back(interleaved[2 * i + 1]);
   return s;
 }
 
@@ -119,10 +122,14 @@ TEST(GoldenRender, TheCommandLineHostRendersTheSameBits) {
     char tempo[32], start[32];
     std::snprintf(tempo, sizeof tempo, "%.17g", g.tempo);
     std::snprintf(start, sizeof start, "%.0f", std::isnan(g.start) ? 0.0 : g.start);
-    std::vector<std::string> args = {"process", in, out, "--quiet", "--format", "float",
-                                     "--preset", std::to_string(g.preset), "--tempo", tempo,
-                                     "--meter", std::to_string(g.numerator) + "/" + std::to_string(g.denominator),
-                                     "--block", std::to_string(g.block)};
+    std::vector<std::string> args = {
+        "process",  in,
+        out,        "--quiet",
+        "--format", "float",
+        "--preset", std::to_string(g.preset),
+        "--tempo",  tempo,
+        "--meter",  std::to_string(g.numerator) + "/" + std::to_string(g.denominator),
+        "--block",  std::to_string(g.block)};
     if (std::isnan(g.start)) args.push_back("--no-transport");
     args.insert(args.end(), {"--start", start});
     const CommandResult r = RunZazuzod(args);

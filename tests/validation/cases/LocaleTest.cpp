@@ -37,12 +37,12 @@ void UseLocale(const char* name) {
   std::locale::global(std::locale(name));
 }
 
-#define REQUIRE_COMMA_LOCALE()                                                                    \
-  do {                                                                                            \
-    if (!CommaLocaleAvailable()) {                                                                \
-      if (std::getenv("CI")) FAIL() << kComma << " is not installed; CI must generate it";        \
+#define REQUIRE_COMMA_LOCALE()                                                                 \
+  do {                                                                                         \
+    if (!CommaLocaleAvailable()) {                                                             \
+      if (std::getenv("CI")) FAIL() << kComma << " is not installed; CI must generate it";     \
       GTEST_SKIP() << kComma << " is not installed (localedef -i de_DE -f UTF-8 de_DE.UTF-8)"; \
-    }                                                                                             \
+    }                                                                                          \
   } while (0)
 
 // Each parameter's texts at points across its range, and the values of a few texts (as

@@ -21,13 +21,29 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // A value anywhere: inside the range, just outside, far outside, or not a number.
 float AnyValue(std::mt19937& rng) {
-  static const float kOdd[] = {-1e30f, -1.f, -0.f, 0.f, 0.001f, 0.25f, 0.5f, 0.75f, 1.f, 1.001f, 2.f, 1e30f,
-                               std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                               std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::denorm_min()};
+  static const float kOdd[] = {-1e30f,
+                               -1.f,
+                               -0.f,
+                               0.f,
+                               0.001f,
+                               0.25f,
+                               0.5f,
+                               0.75f,
+                               1.f,
+                               1.001f,
+                               2.f,
+                               1e30f,
+                               std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::quiet_NaN(),
+                               std::numeric_limits<float>::denorm_min()};
   switch (rng() % 4) {
-    case 0: return kOdd[rng() % std::size(kOdd)];
-    case 1: return std::uniform_real_distribution<float>(-2.f, 3.f)(rng);
-    default: return std::uniform_real_distribution<float>(0.f, 1.f)(rng);
+    case 0:
+      return kOdd[rng() % std::size(kOdd)];
+    case 1:
+      return std::uniform_real_distribution<float>(-2.f, 3.f)(rng);
+    default:
+      return std::uniform_real_distribution<float>(0.f, 1.f)(rng);
   }
 }
 
@@ -82,11 +98,13 @@ TEST(MisbehavingHost, SaveAutomatedEveryBlock) {
 }
 
 struct TimeChoice {
-  std::vector<double> tempos{0.0, -120.0, kNaN, kInf, -kInf, 1e-300, 1e-6, 0.5, 20.0, 60.0, 120.0,
-                             333.3, 3000.0, 1e6, 1e300, std::numeric_limits<double>::denorm_min()};
+  std::vector<double> tempos{
+      0.0,  -120.0, kNaN,  kInf,  -kInf,  1e-300, 1e-6,  0.5,
+      20.0, 60.0,   120.0, 333.3, 3000.0, 1e6,    1e300, std::numeric_limits<double>::denorm_min()};
   std::vector<double> numerators{0.0, -3.0, 1.0, 1000.0, 4.0, 7.0, 3.0, kNaN, kInf, 1e12, -1e12, 2.5};
-  std::vector<double> positions{-1e6, -1.0, -0.5, 0.0, 12345.0, 2147483647.0, 2147483648.0, 4294967296.5,
-                                1e15, 9.3e18, -9.3e18, 1e300, kNaN, kInf, -kInf};
+  std::vector<double> positions{-1e6,         -1.0,         -0.5,         0.0,  12345.0,
+                                2147483647.0, 2147483648.0, 4294967296.5, 1e15, 9.3e18,
+                                -9.3e18,      1e300,        kNaN,         kInf, -kInf};
 };
 
 TEST(MisbehavingHost, HostTimeFuzz) {

@@ -90,7 +90,8 @@ TEST(ParameterTree, EverySetValueReadsBackAsStored) {
   for (const auto& p : unit->parameterTree().allParameters) {
     SCOPED_TRACE("address " + std::to_string(p->address));
     std::vector<float> values = PointsIn(*p, 50);
-    for (float edge : {-inf, -1e30f, -1.f, -0.f, 0.f, 0.4f, 0.5f, 0.5001f, 1.f, 1.001f, 1.0011f, 2.f, 1e30f, inf})
+    for (float edge :
+         {-inf, -1e30f, -1.f, -0.f, 0.f, 0.4f, 0.5f, 0.5001f, 1.f, 1.001f, 1.0011f, 2.f, 1e30f, inf})
       values.push_back(edge);
     std::uniform_real_distribution<float> wide(-3.f, 3.f);
     for (int i = 0; i < 50; ++i) values.push_back(wide(rng));

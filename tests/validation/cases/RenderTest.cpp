@@ -46,7 +46,8 @@ TEST_P(RenderAtRate, EveryBlockSizeInAndOutOfPlace) {
   sizes.push_back([rng = std::mt19937(seed)](size_t, size_t) mutable { return uint32_t(1 + rng() % 4096); });
   int preset = 0;
   for (size_t s = 0; s < sizes.size(); ++s, preset = (preset + 7) % 36) {
-    SCOPED_TRACE(s < std::size(kBlocks) ? "blocks of " + std::to_string(kBlocks[s]) : std::string("random blocks"));
+    SCOPED_TRACE(s < std::size(kBlocks) ? "blocks of " + std::to_string(kBlocks[s])
+                                        : std::string("random blocks"));
     SCOPED_TRACE("preset " + std::to_string(preset));
     RenderOptions opt;
     opt.blockSize = sizes[s];
@@ -54,7 +55,9 @@ TEST_P(RenderAtRate, EveryBlockSizeInAndOutOfPlace) {
     ASSERT_EQ(out.frames(), in.frames());
     if (s == std::size(kBlocks)) {
       // Random sizes again, the same sequence, in place.
-      opt.blockSize = [rng = std::mt19937(seed)](size_t, size_t) mutable { return uint32_t(1 + rng() % 4096); };
+      opt.blockSize = [rng = std::mt19937(seed)](size_t, size_t) mutable {
+        return uint32_t(1 + rng() % 4096);
+      };
     }
     opt.inPlace = true;
     Stereo inPlace = RenderWith(rate, preset, in, opt);
@@ -62,12 +65,12 @@ TEST_P(RenderAtRate, EveryBlockSizeInAndOutOfPlace) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, RenderAtRate, ::testing::ValuesIn(kRates),
-                         [](const auto& info) {
-                           std::string s = std::to_string(info.param);
-                           for (char& c : s) if (c == '.') c = '_';
-                           return s.substr(0, s.find('_') + 2) + "Hz";
-                         });
+INSTANTIATE_TEST_SUITE_P(Rates, RenderAtRate, ::testing::ValuesIn(kRates), [](const auto& info) {
+  std::string s = std::to_string(info.param);
+  for (char& c : s)
+    if (c == '.') c = '_';
+  return s.substr(0, s.find('_') + 2) + "Hz";
+});
 
 TEST(Render, MoreFramesThanAllocatedIsAnErrorAndTouchesNothing) {
   auto unit = NewUnit();
@@ -224,7 +227,8 @@ TEST(Render, HotInputThroughEveryPresetStaysInProportion) {
       Allocate(*unit, kRate, 512);
       const Stereo out = Render(*unit, hot, opt);  // checks every sample is finite
       float peak = 0.f;
-      for (size_t i = 0; i < out.frames(); ++i) peak = std::max({peak, std::fabs(out.l[i]), std::fabs(out.r[i])});
+      for (size_t i = 0; i < out.frames(); ++i)
+        peak = std::max({peak, std::fabs(out.l[i]), std::fabs(out.r[i])});
       EXPECT_LT(peak, 20.0 * amplitude) << "preset " << preset << " at amplitude " << amplitude;
     }
   }
