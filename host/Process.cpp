@@ -78,7 +78,8 @@ AutomationEvent ParseAutomation(const au::AudioUnit& unit, const std::string& te
   AutomationEvent e;
   e.frame = ReadWholeNumber("--automate", text.substr(0, colon), 0, LLONG_MAX);
   e.address = uint64_t(ResolveParameter(unit, text.substr(colon + 1, equals - colon - 1)));
-  e.value = ParameterValue(unit, int(e.address), "--automate", text.substr(equals + 1));
+  e.value =
+      ParameterValue(unit, int(e.address), "--automate " + text.substr(0, equals), text.substr(equals + 1));
   return e;
 }
 

@@ -255,6 +255,16 @@ TEST_F(Commands, HelpVersionAndNotesOnValuesThePluginReplaces) {
   r = RunZazuzod({"process", in, dir / "out.wav", "--tempo", "2880000", "--meter", "1/4"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
+
+  // A parameter value past its range is passed on too, and the tree holds it at the end.
+  r = RunZazuzod({"process", in, dir / "out.wav", "--set", "VOLUME=2", "--automate", "0:Q=-5"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "zazuzod process: note: --set VOLUME 2 is outside 0.001 to 1; the parameter takes 1\n"
+            "zazuzod process: note: --automate 0:Q -5 is outside 0.01 to 1; the parameter takes 0.01\n");
+  r = RunZazuzod({"process", in, dir / "out.wav", "--set", "VOLUME=1", "--automate", "0:Q=0.01"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
 }
 
 // Integer output that clips says so, unless --quiet; a header that claims too much is read
