@@ -2,7 +2,6 @@
 
 #include "HostSetup.h"
 
-#include <charconv>
 #include <string>
 
 #include "../platform/iplug/MainQueue.h"
@@ -81,14 +80,6 @@ void ApplySetupOptions(au::AudioUnit& unit, const SetupOptions& options) {
     unit.parameterTree().parameterWithAddress(uint64_t(idx))->setValue(value);
 }
 
-namespace {
-// The shortest text that reads back to the same float, as the host sees a parameter's range.
-std::string FloatText(float v) {
-  char buf[32];
-  return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
-}
-}  // namespace
-
 int ResolveParameter(const au::AudioUnit& unit, const std::string& text) {
   std::vector<std::string> names;
   for (const auto& p : unit.parameterTree().allParameters) names.push_back(p->name);
@@ -102,9 +93,9 @@ float ParameterValue(const au::AudioUnit& unit, int index, const std::string& op
     const float v = float(ReadNumber(option, text));
     // A host may send it; the parameter tree then holds the value at the nearer end.
     if (v < p.minValue || v > p.maxValue)
-      Note("note: " + option + " " + text + " is outside " + FloatText(p.minValue) + " to " +
-           FloatText(p.maxValue) + "; the parameter takes " +
-           FloatText(v < p.minValue ? p.minValue : p.maxValue));
+      Note("note: " + option + " " + text + " is outside " + NumberText(p.minValue) + " to " +
+           NumberText(p.maxValue) + "; the parameter takes " +
+           NumberText(v < p.minValue ? p.minValue : p.maxValue));
     return v;
   } catch (const UsageError&) {
     for (const std::string& s : p.valueStrings)

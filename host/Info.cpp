@@ -2,7 +2,6 @@
 // The audio unit as a host sees it, after creation (with its queued recall of preset 0),
 // then the preset, the state and the parameter sets in that order.
 
-#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -18,13 +17,6 @@ struct InfoOptions {
   SetupOptions setup;
   std::string saveState;
 };
-
-// Shortest texts that read back to the same bits, in no locale but the "C" one.
-std::string Number(double v) { return NumberText(v); }
-std::string Number(float v) {
-  char buf[64];
-  return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
-}
 
 std::string Quoted(const std::string& s) {
   std::string out = "\"";
@@ -83,10 +75,10 @@ std::string Json(au::AudioUnit& unit) {
   out += ", \"version\": " + std::to_string(unit.componentVersion());
   out += ", \"inputChannels\": " + std::to_string(unit.inputChannelCount());
   out += ", \"outputChannels\": " + std::to_string(unit.outputChannelCount());
-  out += ", \"latency\": " + Number(unit.latency());
+  out += ", \"latency\": " + NumberText(unit.latency());
   out += std::string(", \"midiInput\": ") + (unit.hasMIDIInput() ? "true" : "false");
   out += std::string(", \"midiOutput\": ") + (unit.hasMIDIOutput() ? "true" : "false");
-  out += ", \"preferredViewSize\": [" + Number(view.width) + ", " + Number(view.height) + "]},\n";
+  out += ", \"preferredViewSize\": [" + NumberText(view.width) + ", " + NumberText(view.height) + "]},\n";
 
   out += " \"parameters\": [\n";
   const auto& params = unit.parameterTree().allParameters;
@@ -95,13 +87,13 @@ std::string Json(au::AudioUnit& unit) {
     out += "  {\"address\": " + std::to_string(p.address);
     out += ", \"identifier\": " + Quoted(p.identifier);
     out += ", \"name\": " + Quoted(p.name);
-    out += ", \"min\": " + Number(p.minValue);
-    out += ", \"max\": " + Number(p.maxValue);
+    out += ", \"min\": " + NumberText(p.minValue);
+    out += ", \"max\": " + NumberText(p.maxValue);
     out += std::string(", \"unit\": \"") + UnitName(p.unit) + "\"";
     out += ", \"flags\": " + JoinedList(FlagNames(p.flags), [](const char* s) { return Quoted(s); });
     out +=
         ", \"valueStrings\": " + JoinedList(p.valueStrings, [](const std::string& s) { return Quoted(s); });
-    out += ", \"value\": " + Number(unit.plug().GetParam(int(p.address))->Value());
+    out += ", \"value\": " + NumberText(unit.plug().GetParam(int(p.address))->Value());
     out += ", \"text\": " + Quoted(p.stringFromValue(nullptr)) + "}";
     out += i + 1 < params.size() ? ",\n" : "\n";
   }
@@ -132,10 +124,10 @@ std::string Table(au::AudioUnit& unit) {
   out += "version      " + std::to_string(version >> 16) + "." + std::to_string((version >> 8) & 0xFF) + "." +
          std::to_string(version & 0xFF) + " (" + std::to_string(version) + ")\n";
   out += "busses       " + std::to_string(unit.inputChannelCount()) + " in, " +
-         std::to_string(unit.outputChannelCount()) + " out; latency " + Number(unit.latency()) +
+         std::to_string(unit.outputChannelCount()) + " out; latency " + NumberText(unit.latency()) +
          "; MIDI in " + (unit.hasMIDIInput() ? "yes" : "no") + ", out " +
          (unit.hasMIDIOutput() ? "yes" : "no") + "\n";
-  out += "view         " + Number(view.width) + " x " + Number(view.height) + "\n\n";
+  out += "view         " + NumberText(view.width) + " x " + NumberText(view.height) + "\n\n";
 
   char line[256];
   std::snprintf(line, sizeof line, "%4s  %-20s %8s %8s  %-8s %-22s %s\n", "addr", "name", "min", "max",
@@ -143,8 +135,8 @@ std::string Table(au::AudioUnit& unit) {
   out += line;
   for (const auto& p : unit.parameterTree().allParameters) {
     std::snprintf(line, sizeof line, "%4llu  %-20s %8s %8s  %-8s %-22s %s\n", (unsigned long long)p->address,
-                  p->name.c_str(), Number(p->minValue).c_str(), Number(p->maxValue).c_str(),
-                  UnitName(p->unit), Number(unit.plug().GetParam(int(p->address))->Value()).c_str(),
+                  p->name.c_str(), NumberText(p->minValue).c_str(), NumberText(p->maxValue).c_str(),
+                  UnitName(p->unit), NumberText(unit.plug().GetParam(int(p->address))->Value()).c_str(),
                   p->stringFromValue(nullptr).c_str());
     out += line;
   }

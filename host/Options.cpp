@@ -115,10 +115,16 @@ bool ReadCommandLine(const CommandLine& line, int argc, char** argv, std::vector
   return true;
 }
 
-std::string NumberText(double v) {
+namespace {
+template <class T>
+std::string ShortestText(T v) {
   char buf[64];
   return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
 }
+}  // namespace
+
+std::string NumberText(double v) { return ShortestText(v); }
+std::string NumberText(float v) { return ShortestText(v); }
 
 void SetCommandName(const std::string& name) { Name() = name; }
 const std::string& CommandName() { return Name(); }

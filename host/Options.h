@@ -35,8 +35,9 @@ void Note(const std::string& text);
 double ReadNumber(const std::string& option, const std::string& text);
 double ReadNumber(const std::string& option, const std::string& text, double min, double max);
 long long ReadWholeNumber(const std::string& option, const std::string& text, long long min, long long max);
-// The shortest text that reads back to the same double, in the C locale.
+// The shortest text that reads back to the same double (or float), in the C locale.
 std::string NumberText(double v);
+std::string NumberText(float v);
 // A whole number in text, or false (no exception): for names that may be numbers.
 bool IsWholeNumber(const std::string& text, long long* out);
 
