@@ -7,7 +7,6 @@
 // actions changed: index, name and new value, tab-separated.
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -114,10 +113,7 @@ bool ParseOptions(int argc, char** argv, EditorOptions& o) {
   if (files.empty()) throw UsageError("no output file given (zazuzod editor OUTPUT.png [options])");
   if (files.size() > 1) throw UsageError("unexpected argument '" + files[1] + "'");
   o.output = files[0];
-  const size_t dot = o.output.find_last_of('.');
-  std::string ext = dot == std::string::npos ? "" : o.output.substr(dot);
-  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-  if (ext != ".png" && !OutputTarget::IsDirect(o.output))
+  if (Extension(o.output) != "png" && !OutputTarget::IsDirect(o.output))
     throw UsageError(o.output +
                      ": the editor writes PNG pictures only: give a name ending in .png, - or a device");
   if (o.input.empty() != (o.seconds < 0.0)) throw UsageError("--input and --seconds go together");

@@ -18,11 +18,6 @@ std::string& Name() {
   return name;
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // Edits between two names, ignoring case: how near an unknown name is to a known one.
 size_t Distance(const std::string& a, const std::string& b) {
   std::vector<size_t> row(b.size() + 1);
@@ -125,6 +120,18 @@ std::string ShortestText(T v) {
 
 std::string NumberText(double v) { return ShortestText(v); }
 std::string NumberText(float v) { return ShortestText(v); }
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Extension(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  return Lower(path.substr(dot + 1));
+}
 
 void SetCommandName(const std::string& name) { Name() = name; }
 const std::string& CommandName() { return Name(); }

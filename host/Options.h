@@ -41,6 +41,11 @@ std::string NumberText(float v);
 // A whole number in text, or false (no exception): for names that may be numbers.
 bool IsWholeNumber(const std::string& text, long long* out);
 
+// Names ignoring case: the text in lower case (ASCII), and a file name's extension after
+// its last dot, in lower case ("" when it has none).
+std::string Lower(std::string s);
+std::string Extension(const std::string& path);
+
 // The index of `text` in `names`: an exact match first, then a unique match ignoring case.
 // An unknown or ambiguous name is a UsageError listing the nearest names. `kind` is
 // "preset" or "parameter". Empty names never match.
