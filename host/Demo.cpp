@@ -2,7 +2,6 @@
 // 120 beats per minute) rendered through factory preset 0.
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <numbers>
 #include <string>
 
@@ -109,12 +108,6 @@ int RunDemo(int argc, char** argv) {
   const std::string said = "wrote " + output + ": " + std::to_string(kBars) + " bars of a test loop at " +
                            NumberText(kTempo) + " beats per minute through preset 0 \"" +
                            (unit->factoryPresets().empty() ? "" : unit->factoryPresets()[0].name) + "\"\n";
-  // With the sound on standard output, the message goes to stderr.
-  if (output == "-") {
-    std::fputs(said.c_str(), stderr);
-  } else {
-    PrintOut(said);
-  }
-  FlushOut();
+  PrintForReader(said, output == "-");
   return 0;
 }

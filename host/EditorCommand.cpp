@@ -217,13 +217,7 @@ int RunEditor(int argc, char** argv) {
     changes += std::to_string(i) + "\t" + unit->plug().GetParam(int(i))->GetName() + "\t" +
                NumberText(after[i]) + "\n";
   }
-  // With the picture on standard output, the changes go to stderr.
-  if (o.output == "-") {
-    std::fputs(changes.c_str(), stderr);
-  } else {
-    PrintOut(changes);
-    FlushOut();
-  }
+  PrintForReader(changes, o.output == "-");
 
   queue.Advance(0.1);
   g->Draw();

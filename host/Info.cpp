@@ -169,12 +169,6 @@ int RunInfo(int argc, char** argv) {
   ApplySetupOptions(*unit, o.setup);
   const std::string text = o.json ? Json(*unit) : Table(*unit);
   if (save) WriteStateFile(*save, unit->fullState());
-  // With the state on standard output, the description goes to stderr.
-  if (o.saveState == "-") {
-    std::fputs(text.c_str(), stderr);
-  } else {
-    PrintOut(text);
-  }
-  FlushOut();
+  PrintForReader(text, o.saveState == "-");
   return 0;
 }

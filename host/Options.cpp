@@ -218,6 +218,15 @@ void PrintOut(const std::string& text) {
   }
 }
 
+void PrintForReader(const std::string& text, bool outputOnStdout) {
+  if (outputOnStdout) {
+    std::fputs(text.c_str(), stderr);
+    return;
+  }
+  PrintOut(text);
+  FlushOut();
+}
+
 void FlushOut() {
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     const int e = errno;

@@ -54,3 +54,6 @@ size_t MatchName(const char* kind, const std::vector<std::string>& names, const 
 // Standard output, every write checked: a failure is an IoError naming it.
 void PrintOut(const std::string& text);
 void FlushOut();
+// What a command says to its reader: on standard output and flushed, or on stderr when the
+// command's own output (sound, picture, state) takes standard output.
+void PrintForReader(const std::string& text, bool outputOnStdout);
