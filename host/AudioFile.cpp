@@ -35,6 +35,20 @@ struct Container {
   std::string name;
 };
 
+// Every output is stereo.
+SF_INFO StereoInfo(int format, int rate) {
+  SF_INFO info{};
+  info.samplerate = rate;
+  info.channels = 2;
+  info.format = format;
+  return info;
+}
+
+bool Check(int format, int rate) {
+  SF_INFO info = StereoInfo(format, rate);
+  return sf_format_check(&info) != 0;
+}
+
 // What libsndfile writes, from its own list; the first entry of an extension wins. The few
 // common names the list does not carry (the codecs of Ogg and MPEG) come from its subtypes.
 const std::vector<Container>& Containers() {
@@ -43,11 +57,7 @@ const std::vector<Container>& Containers() {
     auto add = [&out](const std::string& type, int format, const std::string& name) {
       for (const Container& c : out)
         if (c.type == type) return;
-      SF_INFO info{};
-      info.samplerate = 48000;
-      info.channels = 2;
-      info.format = (format & SF_FORMAT_SUBMASK) ? format : format | SF_FORMAT_PCM_16;
-      if ((format & SF_FORMAT_SUBMASK) && !sf_format_check(&info)) return;
+      if ((format & SF_FORMAT_SUBMASK) && !Check(format, 48000)) return;
       out.push_back({type, format, name});
     };
     int majors = 0;
@@ -92,14 +102,6 @@ const char* SampleName(int subtype) {
   }
 }
 
-bool Check(int format, int rate) {
-  SF_INFO info{};
-  info.samplerate = rate;
-  info.channels = 2;
-  info.format = format;
-  return sf_format_check(&info) != 0;
-}
-
 // Memory that libsndfile may write and seek: a trial of a format, nothing kept.
 struct Scratch {
   std::string bytes;
@@ -130,11 +132,8 @@ SF_VIRTUAL_IO ScratchIo() {
 
 // Whether the library opens the format for writing at all (some it lists but cannot encode).
 bool Opens(int format) {
-  SF_INFO info{};
-  info.samplerate = 48000;
-  info.channels = 2;
-  info.format = format;
-  if (!sf_format_check(&info)) return false;
+  if (!Check(format, 48000)) return false;
+  SF_INFO info = StereoInfo(format, 48000);
   Scratch scratch;
   SF_VIRTUAL_IO io = ScratchIo();
   SNDFILE* f = sf_open_virtual(&io, SFM_WRITE, &info, &scratch);
@@ -250,10 +249,7 @@ std::string StreamRefusal(int format, int rate) {
   if ((format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC) return "a FLAC stream would end in a misplaced header";
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return "";
-  SF_INFO info{};
-  info.samplerate = rate;
-  info.channels = 2;
-  info.format = format;
+  SF_INFO info = StereoInfo(format, rate);
   SNDFILE* probe = sf_open_fd(ends[1], SFM_WRITE, &info, SF_FALSE);
   const std::string why = probe ? "" : Plain(sf_strerror(nullptr));
   if (probe) sf_close(probe);
@@ -461,10 +457,7 @@ AudioFileWriter::AudioFileWriter(const std::string& name, double sampleRate, int
     : mFile(new File), mTarget((CheckStreamable(name, format, int(std::lround(sampleRate))), name)) {
   const int subtype = format & SF_FORMAT_SUBMASK;
   mInteger = IsIntegerSubtype(subtype);
-  SF_INFO info{};
-  info.samplerate = int(std::lround(sampleRate));
-  info.channels = 2;
-  info.format = format;
+  SF_INFO info = StereoInfo(format, int(std::lround(sampleRate)));
   if (mTarget.Direct() && (format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV) {
     // The library cannot stream WAV: the header is written here, the samples follow raw.
     if (frames < 0)
