@@ -108,24 +108,39 @@ std::string Resolved(const std::string& name) {
   return name;
 }
 
+enum class TargetKind { kNew, kFile, kFolder, kDirect };
+
+// What a name is now, with its status where it exists. "-" and anything but a regular file
+// or a folder (a device, a FIFO) are written directly.
+TargetKind TargetKindOf(const std::string& name, struct stat& st) {
+  if (name == "-") return TargetKind::kDirect;
+  if (::stat(name.c_str(), &st) != 0) return TargetKind::kNew;
+  if (S_ISDIR(st.st_mode)) return TargetKind::kFolder;
+  return S_ISREG(st.st_mode) ? TargetKind::kFile : TargetKind::kDirect;
+}
+
+[[noreturn]] void ThrowFolder(const std::string& name) {
+  throw UsageError(name + " is a folder, not a file to write");
+}
+
 }  // namespace
 
 bool OutputTarget::IsDirect(const std::string& name) {
   struct stat st;
-  return name == "-" || (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode));
+  return TargetKindOf(name, st) == TargetKind::kDirect;
 }
 
 void OutputTarget::CheckNotFolder(const std::string& name) {
   struct stat st;
-  if (name != "-" && ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-    throw UsageError(name + " is a folder, not a file to write");
+  if (TargetKindOf(name, st) == TargetKind::kFolder) ThrowFolder(name);
 }
 
 OutputTarget::OutputTarget(const std::string& name) : mName(name) {
-  CheckNotFolder(name);
-  struct stat st;
-  const bool exists = name != "-" && ::stat(name.c_str(), &st) == 0;
-  mDirect = IsDirect(name);
+  struct stat st {};
+  const TargetKind kind = TargetKindOf(name, st);
+  if (kind == TargetKind::kFolder) ThrowFolder(name);
+  const bool exists = kind == TargetKind::kFile;
+  mDirect = kind == TargetKind::kDirect;
   if (mDirect) {
     if (name == "-") {
       mName = "standard output";
