@@ -132,10 +132,7 @@ CommandResult RunProgram(const std::string& program, const std::vector<std::stri
   }
   pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
 
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.status = Wait(pid);
   return result;
 }
 
@@ -155,7 +152,10 @@ pid_t StartZazuzod(const std::vector<std::string>& args, const std::string& out,
 
 int Wait(pid_t pid) {
   int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+  pid_t waited = -1;
+  while (pid >= 0 && (waited = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+  }
+  if (waited != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
