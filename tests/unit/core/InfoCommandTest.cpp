@@ -302,7 +302,7 @@ TEST(InfoCommand, AFailedWriteExitsWithOneAndLeavesNoFile) {
 }
 
 TEST(HostSetup, ParameterNamesIndicesAndValues) {
-  auto unit = au::AudioUnit::Create(iplug::MakePlug);
+  auto unit = CreateUnit();
   EXPECT_EQ(ResolveParameter(*unit, "Glitch Rerverse"), kGlitchReverse);
   EXPECT_EQ(ResolveParameter(*unit, "0"), 0);
   EXPECT_EQ(ResolveParameter(*unit, "50"), 50);

@@ -22,7 +22,7 @@ TEST_F(Queue, TheIdleTimerStartsAfterCreationAndStopsWithTheUnit) {
   q.RunPending();
   // A host value on its way to the editor; without an editor it goes nowhere, but the
   // tick that delivers it must run.
-  unit->parameterTree().parameterWithAddress(kVolume)->setValue(0.7f);
+  Param(*unit, kVolume).setValue(0.7f);
   q.Advance(0.1);
   EXPECT_EQ(plug.volume_value.load(), 0.7f);
   unit.reset();
