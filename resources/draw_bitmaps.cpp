@@ -530,15 +530,25 @@ void DrawPanel(cairo_t* cr, const Panel& p) {
   Text(cr, p.title, p.x + 15, p.y + 13, 11, p.accent, Align::kLeft);
 }
 
+// Tick i of `ticks` round a knob centred at cx, cy: from its inner to its outer end.
+struct TickLine {
+  double x0, y0, x1, y1;
+};
+TickLine KnobTick(double cx, double cy, int ticks, int i) {
+  const double angle = KnobAngle(double(i) / (ticks - 1));
+  return {cx + std::cos(angle) * kTickInner, cy + std::sin(angle) * kTickInner,
+          cx + std::cos(angle) * kTickOuter, cy + std::sin(angle) * kTickOuter};
+}
+
 void DrawKnobTicks(cairo_t* cr, double cx, double cy, int ticks) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   for (int i = 0; i < ticks; ++i) {
-    const double angle = KnobAngle(double(i) / (ticks - 1));
     const bool end = i == 0 || i == ticks - 1;
     cairo_set_line_width(cr, end ? 1.1 : 0.8);
     SetRgb(cr, end ? kTextDim : Hex(0x555b64));
-    cairo_move_to(cr, cx + std::cos(angle) * kTickInner, cy + std::sin(angle) * kTickInner);
-    cairo_line_to(cr, cx + std::cos(angle) * kTickOuter, cy + std::sin(angle) * kTickOuter);
+    const TickLine t = KnobTick(cx, cy, ticks, i);
+    cairo_move_to(cr, t.x0, t.y0);
+    cairo_line_to(cr, t.x1, t.y1);
     cairo_stroke(cr);
   }
 }
@@ -695,11 +705,9 @@ std::vector<PlacedText> ControlShapes() {
       add(name, cx - halfW, cy - halfH, 2 * halfW, 2 * halfH);
     }
     for (int i = 0; i < ticks; ++i) {
-      const double angle = KnobAngle(double(i) / (ticks - 1));
-      const double x0 = cx + std::cos(angle) * kTickInner, y0 = cy + std::sin(angle) * kTickInner;
-      const double x1 = cx + std::cos(angle) * kTickOuter, y1 = cy + std::sin(angle) * kTickOuter;
-      add(name, std::min(x0, x1) - 0.6, std::min(y0, y1) - 0.6, std::abs(x1 - x0) + 1.2,
-          std::abs(y1 - y0) + 1.2);
+      const TickLine t = KnobTick(cx, cy, ticks, i);
+      add(name, std::min(t.x0, t.x1) - 0.6, std::min(t.y0, t.y1) - 0.6, std::abs(t.x1 - t.x0) + 1.2,
+          std::abs(t.y1 - t.y0) + 1.2);
     }
   };
   for (const ParameterProperty& p : DefinedParameters()) {
