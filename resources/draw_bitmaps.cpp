@@ -157,13 +157,19 @@ void SetFont(cairo_t* cr, double size, bool bold) {
   cairo_set_font_options(cr, gFonts.options);
 }
 
+// The ink of a text set in the font at that size (and leaves the font set).
+cairo_text_extents_t Ink(cairo_t* cr, const char* text, double size, bool bold) {
+  SetFont(cr, size, bold);
+  cairo_text_extents_t ink;
+  cairo_text_extents(cr, text, &ink);
+  return ink;
+}
+
 // One run of text at baseline y, spaced by the font's advances; its ink box is recorded in
 // editor points. Returns where the run ends.
 double Text(cairo_t* cr, const char* text, double x, double y, double size, Rgb colour,
             Align align = Align::kCenter, bool bold = true) {
-  SetFont(cr, size, bold);
-  cairo_text_extents_t ink;
-  cairo_text_extents(cr, text, &ink);
+  const cairo_text_extents_t ink = Ink(cr, text, size, bold);
   const double start = align == Align::kLeft     ? x
                        : align == Align::kCenter ? x - ink.x_advance / 2
                                                  : x - ink.x_advance;
@@ -190,9 +196,7 @@ double Text(cairo_t* cr, const char* text, double x, double y, double size, Rgb 
 
 // Width and height of a text's ink.
 std::pair<double, double> InkSize(cairo_t* cr, const char* text, double size) {
-  SetFont(cr, size, true);
-  cairo_text_extents_t ink;
-  cairo_text_extents(cr, text, &ink);
+  const cairo_text_extents_t ink = Ink(cr, text, size, true);
   return {ink.width, ink.height};
 }
 
