@@ -157,9 +157,31 @@ int DefaultSamples(int major) {
   return 0;
 }
 
-bool IsIntegerSubtype(int subtype) {
-  return subtype == SF_FORMAT_PCM_S8 || subtype == SF_FORMAT_PCM_U8 || subtype == SF_FORMAT_PCM_16 ||
-         subtype == SF_FORMAT_PCM_24 || subtype == SF_FORMAT_PCM_32;
+// Bits of an integer sample; 0 for float and the codecs.
+int IntegerBits(int subtype) {
+  switch (subtype) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+      return 8;
+    case SF_FORMAT_PCM_16:
+      return 16;
+    case SF_FORMAT_PCM_24:
+      return 24;
+    case SF_FORMAT_PCM_32:
+      return 32;
+    default:
+      return 0;
+  }
+}
+
+// A float sample as the library's 32-bit integer for `bits`-bit output: the nearest step
+// (a tie goes to the even step), at or past full scale the largest step of its sign, NaN
+// silence. The library only drops the low bits, which is exact here.
+int32_t IntegerSample(float v, int bits) {
+  if (std::isnan(v)) return 0;
+  const double scale = std::ldexp(1.0, bits - 1);
+  const double step = std::clamp(std::nearbyint(double(v) * scale), -scale, scale - 1.0);
+  return int32_t(step * std::ldexp(1.0, 32 - bits));
 }
 
 // Bytes per sample of the plain encodings, for reading a header's claimed data size.
@@ -456,7 +478,7 @@ struct AudioFileWriter::File {
 AudioFileWriter::AudioFileWriter(const std::string& name, double sampleRate, int format, int64_t frames)
     : mFile(new File), mTarget((CheckStreamable(name, format, int(std::lround(sampleRate))), name)) {
   const int subtype = format & SF_FORMAT_SUBMASK;
-  mInteger = IsIntegerSubtype(subtype);
+  mBits = IntegerBits(subtype);
   SF_INFO info = StereoInfo(format, int(std::lround(sampleRate)));
   if (mTarget.Direct() && (format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV) {
     // The library cannot stream WAV: the header is written here, the samples follow raw.
@@ -478,9 +500,7 @@ AudioFileWriter::AudioFileWriter(const std::string& name, double sampleRate, int
     if (code == SF_ERR_SYSTEM) throw IoError("cannot write " + name + ": " + why);
     throw UsageError("cannot write " + name + ": " + why);
   }
-  // Integer samples are clipped at full scale rather than wrapped. No PEAK chunk: it carries
-  // the time of writing, and the same run should give the same file.
-  if (mInteger) sf_command(mFile->sndfile, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  // No PEAK chunk: it carries the time of writing, and the same run should give the same file.
   sf_command(mFile->sndfile, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
 }
 
@@ -497,13 +517,23 @@ void AudioFileWriter::Write(const float* left, const float* right, size_t frames
       mChunk[2 * i] = left[done + i];
       mChunk[2 * i + 1] = right[done + i];
     }
-    if (mInteger)
-      for (float v : mChunk)
+    bool written = false;
+    if (mBits) {
+      // Rounded here: the library's own conversion truncates when it clips and scales by
+      // 32767 when it does not.
+      mSteps.resize(2 * n);
+      for (size_t i = 0; i < 2 * n; ++i) {
+        const float v = mChunk[i];
         if (!(std::fabs(v) <= 1.0f)) {
           ++mClipped;
           mPeak = std::max(mPeak, std::fabs(v));
         }
-    const bool written = sf_writef_float(mFile->sndfile, mChunk.data(), sf_count_t(n)) == sf_count_t(n);
+        mSteps[i] = IntegerSample(v, mBits);
+      }
+      written = sf_writef_int(mFile->sndfile, mSteps.data(), sf_count_t(n)) == sf_count_t(n);
+    } else {
+      written = sf_writef_float(mFile->sndfile, mChunk.data(), sf_count_t(n)) == sf_count_t(n);
+    }
     const std::string copy = mTarget.CopyError();
     if (!copy.empty()) throw IoError(copy);
     if (!written) throw IoError("cannot write " + mTarget.Name() + ": " + Plain(sf_strerror(mFile->sndfile)));

@@ -69,6 +69,8 @@ class AudioFileReader {
 // Writes an output target. `frames` is the length when known before writing (-1: not
 // known); a WAV stream needs it for its header. Throws UsageError for a format, rate or
 // stream the container cannot take (before anything is written), IoError for a failed write.
+// An integer sample is the float rounded to the nearest step (2^-(bits-1); a tie, exactly half
+// a step, goes to the even one), and at or past full scale the largest step of its sign.
 class AudioFileWriter {
  public:
   AudioFileWriter(const std::string& name, double sampleRate, int format, int64_t frames);
@@ -87,12 +89,13 @@ class AudioFileWriter {
   struct File;
   std::unique_ptr<File> mFile;
   OutputTarget mTarget;
-  bool mInteger = false;
+  int mBits = 0;  // of an integer sample; 0 for float and the codecs
   int64_t mClipped = 0;
   float mPeak = 0.f;
   int64_t mDeclared = -1;  // frames a streamed WAV header gives
   int64_t mWritten = 0;
   std::vector<float> mChunk;
+  std::vector<int32_t> mSteps;
 };
 
 // A whole file in memory, read through AudioFileReader (for short files and tests).

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -219,4 +220,88 @@ TEST_F(ProcessCommand, RunsAreReproducibleAndPiecesJoinSeamlessly) {
   ASSERT_EQ(pieces.Frames(), whole.Frames());
   EXPECT_EQ(pieces.left, whole.left);
   EXPECT_EQ(pieces.right, whole.right);
+}
+
+namespace {
+
+// Every sample of an integer file as its steps (32767 is the largest 16-bit one).
+std::vector<int32_t> IntegerSteps(const std::string& path, int bits) {
+  SF_INFO info{};
+  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+  EXPECT_NE(f, nullptr) << path;
+  if (!f) return {};
+  std::vector<int32_t> samples(size_t(info.frames * info.channels));
+  EXPECT_EQ(sf_readf_int(f, samples.data(), info.frames), info.frames);
+  sf_close(f);
+  for (int32_t& s : samples) s = int32_t(int64_t(s) / (int64_t(1) << (32 - bits)));
+  return samples;
+}
+
+}  // namespace
+
+// Integer output is the float output rounded to the nearest step on every road (files of
+// each kind and the WAV stream): no bias, ties to the even step, full scale and beyond it
+// held at the largest step of its sign, and the clip report counting what was past it.
+TEST_F(ProcessCommand, IntegerSamplesAreTheFloatRoundedToTheNearestStep) {
+  const float s16 = 1.0f / 32768, s24 = 1.0f / 8388608;
+  const struct {
+    float in;
+    int32_t pcm16, pcm24;
+  } table[] = {
+      {0.f, 0, 0},
+      {1e-5f, 0, 84},  // a quiet passage, a third of a 16-bit step
+      {3e-5f, 1, 252},
+      {-3e-5f, -1, -252},
+      {0.5f * s16, 0, 128},  // exactly half a 16-bit step: the even step
+      {1.5f * s16, 2, 384},
+      {2.5f * s16, 2, 640},
+      {-0.5f * s16, 0, -128},
+      {-1.5f * s16, -2, -384},
+      {0.5f * s24, 0, 0},  // exactly half a 24-bit step
+      {1.5f * s24, 0, 2},
+      {-2.5f * s24, 0, -2},
+      {32767.5f * s16, 32767, 8388480},  // rounds up to full scale, held below it
+      {0.99999994f, 32767, 8388607},
+      {1.0f, 32767, 8388607},
+      {-1.0f, -32768, -8388608},
+      {1.0000001f, 32767, 8388607},  // past full scale
+      {1.5f, 32767, 8388607},
+      {-2.0f, -32768, -8388608},
+  };
+  std::vector<float> mono;
+  for (const auto& row : table) mono.push_back(row.in);
+  for (int i = 0; i < 4800; ++i) mono.push_back(float(1e-4 * std::sin(0.0123 * i)));  // -80 dBFS
+  WriteChannels(dir / "in.wav", mono, 1);
+  const std::vector<std::string> asIs = {"--set", "Glitch Dry=0", "--set", "Glitch Wet=0",
+                                         "--set", "Dry MIX=1",    "--set", "VOLUME=0.5"};
+  ASSERT_EQ(RunZazuzod(Args({{"process", dir / "in.wav", dir / "float.wav"}, asIs})).status, 0);
+  const StereoAudio floats = ReadAudioFile(dir / "float.wav");
+  ASSERT_EQ(floats.left, mono);  // these settings pass the input through unchanged
+
+  for (const char* kind : {"wav", "aiff", "flac", "au", "w64", "stream"})
+    for (const int bits : {16, 24}) {
+      SCOPED_TRACE(std::string(kind) + " " + std::to_string(bits));
+      const std::string out = dir / (std::string("out.") + (std::string(kind) == "stream" ? "wav" : kind));
+      const std::vector<std::string> format = {"--format", bits == 16 ? "pcm16" : "pcm24"};
+      CommandResult r;
+      if (std::string(kind) == "stream") {
+        r = RunZazuzod(Args({{"process", dir / "in.wav", "-"}, asIs, format}));
+        std::ofstream(out, std::ios::binary) << r.out;
+      } else {
+        r = RunZazuzod(Args({{"process", dir / "in.wav", out}, asIs, format}));
+      }
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_NE(r.err.find("clipped 6 samples (peak +6.0 dBFS)"), std::string::npos) << r.err;
+      const std::vector<int32_t> steps = IntegerSteps(out, bits);
+      ASSERT_EQ(steps.size(), 2 * mono.size());
+      for (size_t i = 0; i < std::size(table); ++i) {
+        EXPECT_EQ(steps[2 * i], bits == 16 ? table[i].pcm16 : table[i].pcm24) << table[i].in;
+        EXPECT_EQ(steps[2 * i + 1], steps[2 * i]);
+      }
+      const double scale = std::ldexp(1.0, bits - 1);
+      for (size_t i = 0; i < mono.size(); ++i) {
+        const double rounded = std::clamp(std::nearbyint(double(floats.left[i]) * scale), -scale, scale - 1);
+        ASSERT_EQ(steps[2 * i], int32_t(rounded)) << i;
+      }
+    }
 }
