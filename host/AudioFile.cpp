@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sndfile.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,8 +50,46 @@ bool Check(int format, int rate) {
   return sf_format_check(&info) != 0;
 }
 
-// What libsndfile writes, from its own list; the first entry of an extension wins. The few
-// common names the list does not carry (the codecs of Ogg and MPEG) come from its subtypes.
+// Whether the library opens the format for writing at all (some it lists but cannot encode,
+// SD2 only by a name of its own): a trial as the writer opens, on a descriptor, in memory.
+bool Opens(int format, int rate = 48000) {
+  if (!Check(format, rate)) return false;
+  const int fd = ::memfd_create("zazuzod-trial", MFD_CLOEXEC);
+  if (fd < 0) return true;  // no trial: the open itself will tell
+  SF_INFO info = StereoInfo(format, rate);
+  SNDFILE* f = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
+  if (f) sf_close(f);
+  ::close(fd);
+  return f != nullptr;
+}
+
+// The container's natural samples: float where it holds it, else the widest PCM, else the
+// first codec of the library's list it opens with.
+int DefaultSamples(int major, int rate = 48000) {
+  for (int s : {SF_FORMAT_FLOAT, SF_FORMAT_PCM_24, SF_FORMAT_PCM_16})
+    if (Check(major | s, rate)) return s;
+  int count = 0;
+  sf_command(nullptr, SFC_GET_FORMAT_SUBTYPE_COUNT, &count, sizeof count);
+  for (int i = 0; i < count; ++i) {
+    SF_FORMAT_INFO f{};
+    f.format = i;
+    if (sf_command(nullptr, SFC_GET_FORMAT_SUBTYPE, &f, sizeof f) == 0 && Opens(major | f.format, rate))
+      return f.format;
+  }
+  return 0;
+}
+
+// Whether a stereo file of the container opens for writing at some common rate: some kinds
+// hold only mono, and SD2 needs a file name of its own.
+bool HoldsStereo(int major) {
+  for (int rate : {48000, 44100, 8000})
+    if (const int subtype = DefaultSamples(major, rate); subtype && Opens(major | subtype, rate)) return true;
+  return false;
+}
+
+// What libsndfile writes, from its own list, where it holds a stereo file; the first entry of
+// an extension wins. The few common names the list does not carry (the codecs of Ogg and
+// MPEG) come from its subtypes.
 const std::vector<Container>& Containers() {
   static const std::vector<Container> list = [] {
     std::vector<Container> out;
@@ -65,7 +104,9 @@ const std::vector<Container>& Containers() {
     for (int i = 0; i < majors; ++i) {
       SF_FORMAT_INFO f{};
       f.format = i;
-      if (sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &f, sizeof f) != 0 || !f.extension) continue;
+      if (sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &f, sizeof f) != 0 || !f.extension ||
+          !HoldsStereo(f.format))
+        continue;
       add(Lower(f.extension), f.format, f.name ? f.name : f.extension);
     }
     add("aif", SF_FORMAT_AIFF, "AIFF");
@@ -100,61 +141,6 @@ const char* SampleName(int subtype) {
     default:
       return "these";
   }
-}
-
-// Memory that libsndfile may write and seek: a trial of a format, nothing kept.
-struct Scratch {
-  std::string bytes;
-  sf_count_t pos = 0;
-};
-SF_VIRTUAL_IO ScratchIo() {
-  SF_VIRTUAL_IO io{};
-  io.get_filelen = [](void* u) { return sf_count_t(static_cast<Scratch*>(u)->bytes.size()); };
-  io.seek = [](sf_count_t offset, int whence, void* u) {
-    auto* s = static_cast<Scratch*>(u);
-    const sf_count_t base = whence == SEEK_SET   ? 0
-                            : whence == SEEK_CUR ? s->pos
-                                                 : sf_count_t(s->bytes.size());
-    s->pos = std::max<sf_count_t>(0, base + offset);
-    return s->pos;
-  };
-  io.read = [](void*, sf_count_t, void*) { return sf_count_t(0); };
-  io.write = [](const void* p, sf_count_t n, void* u) {
-    auto* s = static_cast<Scratch*>(u);
-    if (size_t(s->pos + n) > s->bytes.size()) s->bytes.resize(size_t(s->pos + n));
-    std::memcpy(s->bytes.data() + s->pos, p, size_t(n));
-    s->pos += n;
-    return n;
-  };
-  io.tell = [](void* u) { return static_cast<Scratch*>(u)->pos; };
-  return io;
-}
-
-// Whether the library opens the format for writing at all (some it lists but cannot encode).
-bool Opens(int format) {
-  if (!Check(format, 48000)) return false;
-  SF_INFO info = StereoInfo(format, 48000);
-  Scratch scratch;
-  SF_VIRTUAL_IO io = ScratchIo();
-  SNDFILE* f = sf_open_virtual(&io, SFM_WRITE, &info, &scratch);
-  if (f) sf_close(f);
-  return f != nullptr;
-}
-
-// The container's natural samples: float where it holds it, else the widest PCM, else the
-// first codec of the library's list it opens with.
-int DefaultSamples(int major) {
-  for (int s : {SF_FORMAT_FLOAT, SF_FORMAT_PCM_24, SF_FORMAT_PCM_16})
-    if (Check(major | s, 48000)) return s;
-  int count = 0;
-  sf_command(nullptr, SFC_GET_FORMAT_SUBTYPE_COUNT, &count, sizeof count);
-  for (int i = 0; i < count; ++i) {
-    SF_FORMAT_INFO f{};
-    f.format = i;
-    if (sf_command(nullptr, SFC_GET_FORMAT_SUBTYPE, &f, sizeof f) == 0 && Opens(major | f.format))
-      return f.format;
-  }
-  return 0;
 }
 
 // Bits of an integer sample; 0 for float and the codecs.

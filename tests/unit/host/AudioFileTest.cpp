@@ -59,6 +59,33 @@ TEST(AudioFile, WhatTheContainerCannotTakeIsRefusedWithTheReason) {
   EXPECT_TRUE(dir.Names().empty());
 }
 
+// Only kinds that hold a stereo file are offered: the mono-only ones and SD2, which the
+// library opens only by a name of its own, are refused with the list.
+TEST(AudioFile, TheKindsOfferedAreTheOnesThatHoldAStereoFile) {
+  const std::string list = WritableTypes();
+  for (const char* type : {"htk", "iff", "sds", "wve", "xi", "sd2"}) {
+    SCOPED_TRACE(type);
+    EXPECT_EQ(("," + list + ",").find(std::string(" ") + type + ","), std::string::npos) << list;
+    EXPECT_EQ(UsageMessage([&] { ChooseOutputFormat(std::string("a.") + type, "", nullptr, 48000); }),
+              std::string(".") + type + " is not a kind of audio file that can be written; these work: " +
+                  list + " (or give --type)");
+  }
+  // Each one offered takes a stereo file at the rate it was offered for.
+  Scratch dir;
+  const float left[] = {0.25f, -0.5f}, right[] = {0.125f, 0.f};
+  for (size_t at = 0; at < list.size();) {
+    const size_t comma = list.find(", ", at);
+    const std::string type = list.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    at = comma == std::string::npos ? list.size() : comma + 2;
+    SCOPED_TRACE(type);
+    const std::string name = dir / ("a." + type);
+    AudioFileWriter w(name, 48000, ChooseOutputFormat(name, "", nullptr, 48000), 2);
+    w.Write(left, right, 2);
+    w.Commit();
+    EXPECT_FALSE(ReadFile(name).empty());
+  }
+}
+
 TEST(AudioFile, IntegerOutputCountsWhatItClips) {
   Scratch dir;
   const float left[] = {0.5f, 1.0f, -2.0f, 1.5f}, right[] = {0.f, -1.0f, 0.f, 1.0001f};
