@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -214,38 +215,56 @@ int64_t ClaimedFrames(SNDFILE* f, const SF_INFO& info) {
   return -1;
 }
 
-// A header for a WAV stream: the sizes come from the frame count known before writing.
-std::string WavHeader(int subtype, int rate, int64_t frames) {
+// The largest stated size of a 32-bit header field; also its "not known".
+constexpr uint64_t kMax32 = 0xFFFFFFFFull;
+
+// Bytes of a sample of the layouts written here.
+uint32_t OwnSampleBytes(int subtype) {
+  return subtype == SF_FORMAT_PCM_16 ? 2 : subtype == SF_FORMAT_PCM_24 ? 3 : 4;
+}
+
+// A WAV or RF64 header of our own, sized for `frames` (-1: not known). Float samples get
+// the format chunk's extension size (cbSize, 0), as the format asks of every non-PCM one and
+// as sox writes it; the library leaves it out, and sox warns of that.
+std::string WavHeader(int subtype, int rate, int64_t frames, bool rf64) {
   const bool isFloat = subtype == SF_FORMAT_FLOAT;
-  const uint32_t bytes = subtype == SF_FORMAT_PCM_16 ? 2 : subtype == SF_FORMAT_PCM_24 ? 3 : 4;
+  const uint32_t bytes = OwnSampleBytes(subtype);
   const uint32_t align = 2 * bytes;
-  const uint64_t data = frames < 0 ? 0xFFFFFFFFull : uint64_t(frames) * align;
-  const uint32_t extra = isFloat ? 12 : 0;  // the fact chunk
+  const uint64_t data = frames < 0 ? kMax32 : uint64_t(frames) * align;
+  const uint32_t fmtSize = isFloat ? 18 : 16;
+  const uint64_t riff = 4 + (rf64 ? 36 : 0) + 8 + fmtSize + (isFloat ? 12 : 0) + 8 + data;
   std::string h;
-  auto u32 = [&h](uint64_t v) {
-    for (int i = 0; i < 4; ++i) h += char((v >> (8 * i)) & 0xFF);
+  auto put = [&h](uint64_t v, int size) {
+    for (int i = 0; i < size; ++i) h += char((v >> (8 * i)) & 0xFF);
   };
-  auto u16 = [&h](uint32_t v) {
-    h += char(v & 0xFF);
-    h += char((v >> 8) & 0xFF);
-  };
-  h += "RIFF";
-  u32(frames < 0 ? 0xFFFFFFFFull : 4 + 24 + extra + 8 + data);
-  h += "WAVEfmt ";
-  u32(16);
-  u16(isFloat ? 3 : 1);
-  u16(2);
+  auto u32 = [&put](uint64_t v) { put(std::min(v, kMax32), 4); };
+  h += rf64 ? "RF64" : "RIFF";
+  u32(rf64 || frames < 0 ? kMax32 : riff);
+  h += "WAVE";
+  if (rf64) {
+    h += "ds64";
+    u32(28);
+    put(riff, 8);
+    put(data, 8);
+    put(uint64_t(std::max<int64_t>(frames, 0)), 8);
+    u32(0);  // no table
+  }
+  h += "fmt ";
+  u32(fmtSize);
+  put(isFloat ? 3 : 1, 2);
+  put(2, 2);
   u32(uint32_t(rate));
   u32(uint64_t(uint32_t(rate)) * align);
-  u16(align);
-  u16(bytes * 8);
+  put(align, 2);
+  put(bytes * 8, 2);
   if (isFloat) {
+    put(0, 2);
     h += "fact";
     u32(4);
-    u32(frames < 0 ? 0xFFFFFFFFull : uint64_t(frames));
+    u32(frames < 0 ? kMax32 : uint64_t(frames));
   }
   h += "data";
-  u32(data);
+  u32(rf64 ? kMax32 : data);
   return h;
 }
 
@@ -464,20 +483,30 @@ struct AudioFileWriter::File {
 AudioFileWriter::AudioFileWriter(const std::string& name, double sampleRate, int format, int64_t frames)
     : mFile(new File), mTarget((CheckStreamable(name, format, int(std::lround(sampleRate))), name)) {
   const int subtype = format & SF_FORMAT_SUBMASK;
+  const int major = format & SF_FORMAT_TYPEMASK;
   mBits = IntegerBits(subtype);
   SF_INFO info = StereoInfo(format, int(std::lround(sampleRate)));
-  if (mTarget.Direct() && (format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV) {
-    // The library cannot stream WAV: the header is written here, the samples follow raw.
-    if (frames < 0)
-      Note("warning: the length in the WAV header of " + mTarget.Name() +
-           " will be wrong: the input's length is not known and a stream cannot be rewound to fix it");
-    if (frames >= 0 && uint64_t(frames) * 8 > 0xFFFFFFFFull - 64)
-      throw UsageError(mTarget.Name() +
-                       ": the input is too long for a WAV stream (4 GiB at most); write a file");
-    const std::string header = WavHeader(subtype, info.samplerate, frames);
+  // Written here rather than by the library: a WAV stream, which it cannot write, and float
+  // WAV and RF64 files, whose format chunk it writes short.
+  const bool isFloat = subtype == SF_FORMAT_FLOAT;
+  if (mTarget.Direct() ? major == SF_FORMAT_WAV
+                       : isFloat && (major == SF_FORMAT_WAV || major == SF_FORMAT_RF64)) {
+    mOwn = major == SF_FORMAT_RF64 ? OwnLayout::kRf64 : OwnLayout::kWav;
+    mSubtype = subtype;
+    mRate = info.samplerate;
+    if (mTarget.Direct()) {
+      if (frames < 0)
+        Note("warning: the length in the WAV header of " + mTarget.Name() +
+             " will be wrong: the input's length is not known and a stream cannot be rewound to fix it");
+      if (frames >= 0 && uint64_t(frames) * 8 > kMax32 - 64)
+        throw UsageError(mTarget.Name() +
+                         ": the input is too long for a WAV stream (4 GiB at most); write a file");
+      mDeclared = frames;
+    }
+    // A file's header is written again with what was written, at the end.
+    const std::string header = WavHeader(subtype, mRate, frames, mOwn == OwnLayout::kRf64);
     mTarget.Write(header.data(), header.size());
-    mDeclared = frames;
-    info.format = SF_FORMAT_RAW | subtype | SF_ENDIAN_LITTLE;
+    return;
   }
   mFile->sndfile = sf_open_fd(mTarget.LibraryFd(), SFM_WRITE, &info, SF_FALSE);
   if (!mFile->sndfile) {
@@ -495,6 +524,19 @@ AudioFileWriter::~AudioFileWriter() {
   mFile->sndfile = nullptr;
 }
 
+// Little-endian samples of our own layouts: the float's bits, or the top bytes of the
+// library's 32-bit integer.
+void AudioFileWriter::WriteOwn(size_t samples) {
+  const uint32_t bytes = OwnSampleBytes(mSubtype);
+  mBytes.resize(samples * bytes);
+  char* out = mBytes.data();
+  for (size_t i = 0; i < samples; ++i) {
+    const auto v = mBits ? uint32_t(mSteps[i]) : std::bit_cast<uint32_t>(mChunk[i]);
+    for (uint32_t b = 4 - bytes; b < 4; ++b) *out++ = char((v >> (8 * b)) & 0xFF);
+  }
+  mTarget.Write(mBytes.data(), mBytes.size());
+}
+
 void AudioFileWriter::Write(const float* left, const float* right, size_t frames) {
   for (size_t done = 0; done < frames;) {
     const size_t n = std::min(frames - done, size_t(kChunkFrames));
@@ -503,7 +545,6 @@ void AudioFileWriter::Write(const float* left, const float* right, size_t frames
       mChunk[2 * i] = left[done + i];
       mChunk[2 * i + 1] = right[done + i];
     }
-    bool written = false;
     if (mBits) {
       // Rounded here: the library's own conversion truncates when it clips and scales by
       // 32767 when it does not.
@@ -516,25 +557,37 @@ void AudioFileWriter::Write(const float* left, const float* right, size_t frames
         }
         mSteps[i] = IntegerSample(v, mBits);
       }
-      written = sf_writef_int(mFile->sndfile, mSteps.data(), sf_count_t(n)) == sf_count_t(n);
-    } else {
-      written = sf_writef_float(mFile->sndfile, mChunk.data(), sf_count_t(n)) == sf_count_t(n);
     }
-    const std::string copy = mTarget.CopyError();
-    if (!copy.empty()) throw IoError(copy);
-    if (!written) throw IoError("cannot write " + mTarget.Name() + ": " + Plain(sf_strerror(mFile->sndfile)));
+    if (mOwn != OwnLayout::kNone) {
+      WriteOwn(2 * n);
+    } else {
+      const bool written =
+          (mBits ? sf_writef_int(mFile->sndfile, mSteps.data(), sf_count_t(n))
+                 : sf_writef_float(mFile->sndfile, mChunk.data(), sf_count_t(n))) == sf_count_t(n);
+      const std::string copy = mTarget.CopyError();
+      if (!copy.empty()) throw IoError(copy);
+      if (!written)
+        throw IoError("cannot write " + mTarget.Name() + ": " + Plain(sf_strerror(mFile->sndfile)));
+    }
     done += n;
     mWritten += int64_t(n);
   }
 }
 
 void AudioFileWriter::Commit() {
-  const int closed = sf_close(mFile->sndfile);
-  mFile->sndfile = nullptr;
-  if (closed != 0) {
-    const std::string copy = mTarget.CopyError();
-    throw IoError(!copy.empty() ? copy
-                                : "cannot write " + mTarget.Name() + ": the file could not be completed");
+  if (mOwn != OwnLayout::kNone && !mTarget.Direct()) {
+    const std::string header = WavHeader(mSubtype, mRate, mWritten, mOwn == OwnLayout::kRf64);
+    if (::pwrite(mTarget.LibraryFd(), header.data(), header.size(), 0) != ssize_t(header.size()))
+      throw IoError("cannot write " + mTarget.Name() + ": " + std::strerror(errno));
+  }
+  if (mFile->sndfile) {
+    const int closed = sf_close(mFile->sndfile);
+    mFile->sndfile = nullptr;
+    if (closed != 0) {
+      const std::string copy = mTarget.CopyError();
+      throw IoError(!copy.empty() ? copy
+                                  : "cannot write " + mTarget.Name() + ": the file could not be completed");
+    }
   }
   mTarget.Commit();
   if (mDeclared >= 0 && mWritten != mDeclared)

@@ -87,8 +87,14 @@ class AudioFileWriter {
 
  private:
   struct File;
+  enum class OwnLayout { kNone, kWav, kRf64 };  // written here, not by the library
+  void WriteOwn(size_t samples);
   std::unique_ptr<File> mFile;
   OutputTarget mTarget;
+  OwnLayout mOwn = OwnLayout::kNone;
+  int mSubtype = 0;
+  int mRate = 0;
+  std::vector<char> mBytes;
   int mBits = 0;  // of an integer sample; 0 for float and the codecs
   int64_t mClipped = 0;
   float mPeak = 0.f;

@@ -107,7 +107,7 @@ TEST_F(Commands, APipedInputStreamsAndSaysWhatItCannotKnow) {
   EXPECT_EQ(r.err,
             "zazuzod process: warning: the length in the WAV header of standard output will be wrong: the "
             "input's length is not known and a stream cannot be rewound to fix it\n");
-  EXPECT_EQ(r.out.size(), ReadFile(dir / "out.wav").size() - 32);  // the file's header has a pad chunk
+  EXPECT_EQ(r.out.size(), ReadFile(dir / "out.wav").size());  // one layout: only the stated sizes differ
   EXPECT_EQ(ReadAudioFile(Keep("piped.wav", r.out)).Frames(), 4800u);
 }
 
