@@ -22,6 +22,8 @@
 namespace {
 
 constexpr sf_count_t kChunkFrames = 65536;
+// The largest stated size of a 32-bit header field; also its "not known".
+constexpr uint64_t kMax32 = 0xFFFFFFFFull;
 
 // A library text in plain words: no "Error : " or "System error : " before it.
 std::string Plain(std::string text) {
@@ -193,30 +195,73 @@ int SampleBytes(int subtype) {
   }
 }
 
-// Where the library cut a header's data size down to the file ("data : 40000 (should be
-// 19978)" in its log), the frames the header claimed; else -1.
-int64_t ClaimedFrames(SNDFILE* f, const SF_INFO& info) {
+// Reads a regular file's header where it stands, for what the library does not say.
+class HeaderBytes {
+ public:
+  explicit HeaderBytes(int fd) : mFd(fd) {}
+  // `size` bytes at `at` as a number (big- or little-endian); false past the end.
+  bool Number(uint64_t at, int size, bool big, uint64_t& v) const {
+    unsigned char b[8];
+    if (::pread(mFd, b, size_t(size), off_t(at)) != size) return false;
+    v = 0;
+    for (int i = 0; i < size; ++i) v = v << 8 | b[big ? i : size - 1 - i];
+    return true;
+  }
+  bool Is(uint64_t at, const char* id) const {
+    char b[4];
+    return ::pread(mFd, b, 4, off_t(at)) == 4 && std::memcmp(b, id, 4) == 0;
+  }
+  // The body of the first chunk `id` among chunks of a 4-byte name and a `sizeBytes` size
+  // from `at`, each padded to `align`; its size in `size`. A chunk's size counts `header`
+  // bytes of its own head (W64's counts all 24). Returns 0 when there is none.
+  uint64_t Chunk(uint64_t at, const char* id, int nameBytes, int sizeBytes, bool big, uint64_t align,
+                 uint64_t header, uint64_t& size) const {
+    for (int hop = 0; hop < 1000; ++hop) {
+      uint64_t chunk = 0;
+      if (!Number(at + uint64_t(nameBytes), sizeBytes, big, chunk)) return 0;
+      const uint64_t head = uint64_t(nameBytes + sizeBytes);
+      if (Is(at, id)) {
+        size = chunk >= header ? chunk - header : 0;
+        return at + head;
+      }
+      if (chunk < header || chunk > (uint64_t(1) << 62)) return 0;
+      at += (head - header + chunk + align - 1) / align * align;
+    }
+    return 0;
+  }
+
+ private:
+  int mFd;
+};
+
+// The frames a regular file's header states, where the library cuts that to the file
+// without a word (WAV, RF64, W64, AU) or keeps its own count (AIFF's frame count); -1 when
+// the header states none or the samples have no fixed size.
+int64_t StatedFrames(int fd, const SF_INFO& info) {
   const int bytes = SampleBytes(info.format & SF_FORMAT_SUBMASK);
   if (bytes == 0 || info.channels <= 0) return -1;
-  std::string log(4096, '\0');
-  sf_command(f, SFC_GET_LOG_INFO, log.data(), int(log.size()));
-  for (size_t at = 0; at < log.size() && log[at];) {
-    const size_t end = log.find('\n', at);
-    const std::string line = Lower(log.substr(at, end == std::string::npos ? std::string::npos : end - at));
-    at = end == std::string::npos ? log.size() : end + 1;
-    const size_t should = line.find("(should be");
-    const size_t colon = line.find(':');
-    if (should == std::string::npos || colon == std::string::npos || colon > should) continue;
-    if (line.find("data") == std::string::npos && line.find("ssnd") == std::string::npos) continue;
-    long long claimed = 0;
-    if (std::sscanf(line.c_str() + colon + 1, "%lld", &claimed) == 1 && claimed > 0)
-      return claimed / (int64_t(bytes) * info.channels);
+  const uint64_t align = uint64_t(bytes) * uint64_t(info.channels);
+  const HeaderBytes h(fd);
+  uint64_t size = 0;
+  auto frames = [&](uint64_t dataBytes) { return dataBytes == kMax32 ? -1 : int64_t(dataBytes / align); };
+  switch (info.format & SF_FORMAT_TYPEMASK) {
+    case SF_FORMAT_WAV:
+    case SF_FORMAT_WAVEX:
+      return h.Chunk(12, "data", 4, 4, false, 2, 0, size) ? frames(size) : -1;
+    case SF_FORMAT_RF64:  // the sizes in the ds64 chunk that follows "RF64....WAVE"
+      return h.Is(12, "ds64") && h.Number(28, 8, false, size) ? int64_t(size / align) : -1;
+    case SF_FORMAT_W64:  // 16-byte names (the first four spell them) and 64-bit sizes
+      return h.Chunk(40, "data", 16, 8, false, 8, 24, size) ? int64_t(size / align) : -1;
+    case SF_FORMAT_AIFF: {
+      const uint64_t comm = h.Chunk(12, "COMM", 4, 4, true, 2, 0, size);
+      return comm && h.Number(comm + 2, 4, true, size) ? int64_t(size) : -1;
+    }
+    case SF_FORMAT_AU:
+      return h.Number(8, 4, h.Is(0, ".snd"), size) ? frames(size) : -1;
+    default:
+      return -1;
   }
-  return -1;
 }
-
-// The largest stated size of a 32-bit header field; also its "not known".
-constexpr uint64_t kMax32 = 0xFFFFFFFFull;
 
 // Bytes of a sample of the layouts written here.
 uint32_t OwnSampleBytes(int subtype) {
@@ -369,9 +414,47 @@ int ChooseOutputFormat(const std::string& name, const std::string& type, const S
 
 // ---- Reading ----
 
+namespace {
+
+// A regular file read through the library as it stands, but for an AU header's data size,
+// which reads as "not stated" (all ones): the library then reads to the end of the file.
+struct UnstatedAu {
+  int fd = -1;
+  sf_count_t length = 0;
+  sf_count_t pos = 0;
+};
+
+SF_VIRTUAL_IO UnstatedAuIo() {
+  SF_VIRTUAL_IO io{};
+  io.get_filelen = [](void* u) { return static_cast<UnstatedAu*>(u)->length; };
+  io.seek = [](sf_count_t offset, int whence, void* u) {
+    auto* f = static_cast<UnstatedAu*>(u);
+    const sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? f->pos : f->length;
+    f->pos = std::max<sf_count_t>(0, base + offset);
+    return f->pos;
+  };
+  io.read = [](void* p, sf_count_t n, void* u) -> sf_count_t {
+    auto* f = static_cast<UnstatedAu*>(u);
+    ssize_t got;
+    do got = ::pread(f->fd, p, size_t(n), off_t(f->pos));
+    while (got < 0 && errno == EINTR);
+    if (got <= 0) return 0;
+    for (sf_count_t at = std::max<sf_count_t>(f->pos, 8); at < std::min<sf_count_t>(f->pos + got, 12); ++at)
+      static_cast<unsigned char*>(p)[at - f->pos] = 0xFF;
+    f->pos += got;
+    return got;
+  };
+  io.write = [](const void*, sf_count_t, void*) { return sf_count_t(0); };
+  io.tell = [](void* u) { return static_cast<UnstatedAu*>(u)->pos; };
+  return io;
+}
+
+}  // namespace
+
 struct AudioFileReader::File {
   SNDFILE* sndfile = nullptr;
   int fd = -1;
+  UnstatedAu au;
   ~File() {
     if (sndfile) sf_close(sndfile);
     if (fd > STDIN_FILENO) ::close(fd);
@@ -394,13 +477,24 @@ AudioFileReader::AudioFileReader(const std::string& path) : mFile(new File), mPa
   struct stat st {};
   ::fstat(mFile->fd, &st);
   if (S_ISDIR(st.st_mode)) throw UsageError(path + " is a folder, not an audio file");
-  SF_INFO info{};
-  mFile->sndfile = sf_open_fd(mFile->fd, SFM_READ, &info, SF_FALSE);
-  if (!mFile->sndfile) {
+  const auto opened = [this](SNDFILE* f) {
+    if (f) return f;
     const int code = sf_error(nullptr);
     const std::string why = Plain(sf_strerror(nullptr));
     if (code == SF_ERR_SYSTEM) throw IoError("cannot read " + mPath + ": " + why);
     throw UsageError(mPath + " is not an audio file that can be read: " + why);
+  };
+  SF_INFO info{};
+  mFile->sndfile = opened(sf_open_fd(mFile->fd, SFM_READ, &info, SF_FALSE));
+  // The library reads an AU file whose header states far more than it holds as empty.
+  if (S_ISREG(st.st_mode) && (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_AU && info.frames == 0 &&
+      StatedFrames(mFile->fd, info) > 0) {
+    sf_close(mFile->sndfile);
+    mFile->sndfile = nullptr;
+    mFile->au = {mFile->fd, sf_count_t(st.st_size), 0};
+    SF_VIRTUAL_IO io = UnstatedAuIo();
+    info = {};
+    mFile->sndfile = opened(sf_open_virtual(&io, SFM_READ, &info, &mFile->au));
   }
   if (info.channels > 2)
     throw UsageError(mPath + " has " + std::to_string(info.channels) +
@@ -410,23 +504,20 @@ AudioFileReader::AudioFileReader(const std::string& path) : mFile(new File), mPa
   // A pipe's header cannot be checked against the file, and often holds no length.
   const bool known = S_ISREG(st.st_mode) && info.frames >= 0 && info.frames < (sf_count_t(1) << 62);
   mFrames = known ? int64_t(info.frames) : -1;
-  if (known) mClaimed = ClaimedFrames(mFile->sndfile, info);
+  if (known) mClaimed = StatedFrames(mFile->fd, info);
 }
 
 AudioFileReader::~AudioFileReader() = default;
 
 size_t AudioFileReader::Read(float* left, float* right, size_t frames) {
+  if (mEnded) return 0;
   size_t done = 0;
   bool ended = false;
   while (done < frames) {
     const size_t want = std::min(frames - done, size_t(kChunkFrames));
     mChunk.resize(want * size_t(mChannels));
     const sf_count_t got = sf_readf_float(mFile->sndfile, mChunk.data(), sf_count_t(want));
-    if (got <= 0) {
-      ended = true;
-      break;
-    }
-    const auto n = size_t(got);
+    const auto n = size_t(std::max<sf_count_t>(got, 0));
     if (mChannels == 2) {
       for (size_t i = 0; i < n; ++i) {
         left[done + i] = mChunk[2 * i];
@@ -442,15 +533,20 @@ size_t AudioFileReader::Read(float* left, float* right, size_t frames) {
       break;
     }
   }
-  if (sf_error(mFile->sndfile))
-    throw IoError("cannot read " + mPath + ": " + Plain(sf_strerror(mFile->sndfile)));
-  mRead += int64_t(done);
-  const int64_t claimed = std::max(mFrames, mClaimed);
-  if (ended && !mWarned && mRead < claimed) {
-    mWarned = true;
-    Note("warning: " + mPath + " ends after " + std::to_string(mRead) + " frames; its header says " +
-         std::to_string(claimed));
+  // A decoder's word on damage ends the input where it stands; a failed read is the system's.
+  std::string damage;
+  if (const int code = sf_error(mFile->sndfile)) {
+    if (code == SF_ERR_SYSTEM)
+      throw IoError("cannot read " + mPath + ": " + Plain(sf_strerror(mFile->sndfile)));
+    damage = " (" + Plain(sf_strerror(mFile->sndfile)) + ")";
+    ended = true;
   }
+  mRead += int64_t(done);
+  mEnded = ended;
+  const int64_t claimed = std::max(mFrames, mClaimed);
+  if (ended && (mRead < claimed || !damage.empty()))
+    Note("warning: " + mPath + " ends after " + std::to_string(mRead) + " frames" + damage +
+         (mRead < claimed ? "; its header says " + std::to_string(claimed) : ""));
   return done;
 }
 

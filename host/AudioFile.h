@@ -61,7 +61,7 @@ class AudioFileReader {
   int64_t mFrames = -1;
   int64_t mClaimed = -1;  // what the header claimed, where the library cut it to the file
   int64_t mRead = 0;
-  bool mWarned = false;
+  bool mEnded = false;  // the end or damage was met (and said)
   int mChannels = 0;
   std::vector<float> mChunk;
 };

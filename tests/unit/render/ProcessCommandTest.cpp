@@ -34,6 +34,9 @@ std::vector<std::string> Args(std::initializer_list<std::vector<std::string>> pi
 
 struct ProcessCommand : ::testing::Test {
   testsupport::ScratchDir dir;
+  // Settings at which the output is the input, bit for bit.
+  const std::vector<std::string> asIs = {"--set", "Glitch Dry=0", "--set", "Glitch Wet=0",
+                                         "--set", "Dry MIX=1",    "--set", "VOLUME=0.5"};
 
   // A WAV file of `channels` channels, each holding `samples` (interleaved as needed).
   static void WriteChannels(const std::string& path, const std::vector<float>& samples, int channels) {
@@ -272,8 +275,6 @@ TEST_F(ProcessCommand, IntegerSamplesAreTheFloatRoundedToTheNearestStep) {
   for (const auto& row : table) mono.push_back(row.in);
   for (int i = 0; i < 4800; ++i) mono.push_back(float(1e-4 * std::sin(0.0123 * i)));  // -80 dBFS
   WriteChannels(dir / "in.wav", mono, 1);
-  const std::vector<std::string> asIs = {"--set", "Glitch Dry=0", "--set", "Glitch Wet=0",
-                                         "--set", "Dry MIX=1",    "--set", "VOLUME=0.5"};
   ASSERT_EQ(RunZazuzod(Args({{"process", dir / "in.wav", dir / "float.wav"}, asIs})).status, 0);
   const StereoAudio floats = ReadAudioFile(dir / "float.wav");
   ASSERT_EQ(floats.left, mono);  // these settings pass the input through unchanged
@@ -304,4 +305,96 @@ TEST_F(ProcessCommand, IntegerSamplesAreTheFloatRoundedToTheNearestStep) {
         ASSERT_EQ(steps[2 * i], int32_t(rounded)) << i;
       }
     }
+}
+
+namespace {
+
+void PutNumber(std::string& bytes, size_t at, uint64_t v, int size, bool big) {
+  for (int i = 0; i < size; ++i) bytes.at(at + size_t(big ? size - 1 - i : i)) = char((v >> (8 * i)) & 0xFF);
+}
+
+}  // namespace
+
+// A file shorter than its header says, cut short or with a header that claims far more, is
+// processed as far as it goes, with a warning naming both counts; a FLAC decoder's word on
+// the damage ends the input there. Nothing is allocated from the claim.
+TEST_F(ProcessCommand, AFileShorterThanItsHeaderIsProcessedAsFarAsItGoes) {
+  const StereoAudio tone = Signal(96000);
+  const struct {
+    const char* kind;
+    bool cut;  // else the header is changed to claim more
+    uint64_t claim;
+    std::string (*lie)(std::string bytes, uint64_t claim);
+  } cases[] = {
+      {"wav", true, 96000, nullptr},
+      {"aiff", true, 96000, nullptr},
+      {"au", true, 96000, nullptr},
+      {"w64", true, 96000, nullptr},
+      {"rf64", true, 96000, nullptr},
+      {"flac", true, 96000, nullptr},
+      {"rf64", false, uint64_t(1) << 40,
+       [](std::string b, uint64_t n) {  // the ds64 chunk's data size and frame count
+         PutNumber(b, 28, n * 4, 8, false);
+         PutNumber(b, 36, n, 8, false);
+         return b;
+       }},
+      {"rf64", false, (uint64_t(1) << 31) - 1,
+       [](std::string b, uint64_t n) {
+         PutNumber(b, 28, n * 4, 8, false);
+         PutNumber(b, 36, n, 8, false);
+         return b;
+       }},
+      {"w64", false, uint64_t(1) << 40,
+       [](std::string b, uint64_t n) {  // the data chunk's size counts its 24-byte head
+         PutNumber(b, b.find("data") + 16, n * 4 + 24, 8, false);
+         return b;
+       }},
+      {"w64", false, (uint64_t(1) << 31) - 1,
+       [](std::string b, uint64_t n) {
+         PutNumber(b, b.find("data") + 16, n * 4 + 24, 8, false);
+         return b;
+       }},
+      {"aiff", false, (uint64_t(1) << 31) - 1,
+       [](std::string b, uint64_t n) {  // the frame count of the COMM chunk
+         PutNumber(b, b.find("COMM") + 10, n, 4, true);
+         return b;
+       }},
+      {"au", false, 0x7FFFFFF0 / 4,
+       [](std::string b, uint64_t) {  // the data size, in bytes
+         PutNumber(b, 8, 0x7FFFFFF0, 4, true);
+         return b;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " claiming " + std::to_string(c.claim));
+    const std::string whole = dir / (std::string("whole.") + c.kind);
+    const std::string in = dir / (std::string("in.") + c.kind);
+    WriteAudioFile(whole, tone, SampleFormat::kPcm16);
+    std::string bytes = ReadFile(whole);
+    bytes = c.cut ? bytes.substr(0, bytes.size() / 2) : c.lie(bytes, c.claim);
+    std::ofstream(in, std::ios::binary) << bytes;
+    const CommandResult r = RunZazuzod(Args({{"process", in, dir / "out.wav"}, asIs}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const StereoAudio expected = ReadAudioFile(whole), out = ReadAudioFile(dir / "out.wav");
+    ASSERT_GT(out.Frames(), c.cut ? 30000u : 95999u);
+    ASSERT_LT(out.Frames(), c.cut ? 50000u : 96001u);
+    EXPECT_EQ(r.err, "zazuzod process: warning: " + in + " ends after " + std::to_string(out.Frames()) +
+                         " frames" + (std::string(c.kind) == "flac" ? " (flac decoder lost sync)" : "") +
+                         "; its header says " + std::to_string(c.claim) + "\n");
+    for (size_t i = 0; i < out.Frames(); ++i) {
+      ASSERT_EQ(out.left[i], expected.left[i]) << i;
+      ASSERT_EQ(out.right[i], expected.right[i]) << i;
+    }
+  }
+
+  // A CAF cut short is refused by the library: one line, and no output.
+  WriteAudioFile(dir / "whole.caf", tone, SampleFormat::kPcm16);
+  const std::string bytes = ReadFile(dir / "whole.caf");
+  std::ofstream(dir / "in.caf", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  const CommandResult r = RunZazuzod({"process", dir / "in.caf", dir / "caf.wav"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "zazuzod process: " + (dir / "in.caf") +
+                " is not an audio file that can be read: Supported file format but file is malformed\n");
+  EXPECT_FALSE(fs::exists(dir / "caf.wav"));
 }
