@@ -24,6 +24,10 @@ namespace {
 constexpr sf_count_t kChunkFrames = 65536;
 // The largest stated size of a 32-bit header field; also its "not known".
 constexpr uint64_t kMax32 = 0xFFFFFFFFull;
+// The most frames a WAV stream of ours holds (stereo float, 8 bytes a frame, and its header).
+constexpr uint64_t kWavStreamFrames = (kMax32 - 64) / 8;
+// From this many bytes of data a stream's stated length is taken for a placeholder.
+constexpr uint64_t kPlaceholderBytes = 0x7F000000;
 
 // A library text in plain words: no "Error : " or "System error : " before it.
 std::string Plain(std::string text) {
@@ -416,6 +420,16 @@ int ChooseOutputFormat(const std::string& name, const std::string& type, const S
 
 namespace {
 
+// The length a stream's header states where it looks real: not a placeholder for "not
+// known" (0xFFFFFFFF, sox's 0x7FFFF000 and 0x7F000000: about 2 GiB of data or more), and
+// short enough for a WAV stream of the output; else -1.
+int64_t StreamFrames(const SF_INFO& info) {
+  const int bytes = SampleBytes(info.format & SF_FORMAT_SUBMASK);
+  if (bytes == 0 || info.frames < 0 || info.frames > sf_count_t(kMax32)) return -1;
+  if (uint64_t(info.frames) * uint64_t(bytes * info.channels) >= kPlaceholderBytes) return -1;
+  return uint64_t(info.frames) <= kWavStreamFrames ? int64_t(info.frames) : -1;
+}
+
 // A regular file read through the library as it stands, but for an AU header's data size,
 // which reads as "not stated" (all ones): the library then reads to the end of the file.
 struct UnstatedAu {
@@ -505,6 +519,7 @@ AudioFileReader::AudioFileReader(const std::string& path) : mFile(new File), mPa
   const bool known = S_ISREG(st.st_mode) && info.frames >= 0 && info.frames < (sf_count_t(1) << 62);
   mFrames = known ? int64_t(info.frames) : -1;
   if (known) mClaimed = StatedFrames(mFile->fd, info);
+  if (!S_ISREG(st.st_mode)) mClaimed = StreamFrames(info);
 }
 
 AudioFileReader::~AudioFileReader() = default;
@@ -594,7 +609,7 @@ AudioFileWriter::AudioFileWriter(const std::string& name, double sampleRate, int
       if (frames < 0)
         Note("warning: the length in the WAV header of " + mTarget.Name() +
              " will be wrong: the input's length is not known and a stream cannot be rewound to fix it");
-      if (frames >= 0 && uint64_t(frames) * 8 > kMax32 - 64)
+      if (frames >= 0 && uint64_t(frames) > kWavStreamFrames)
         throw UsageError(mTarget.Name() +
                          ": the input is too long for a WAV stream (4 GiB at most); write a file");
       mDeclared = frames;

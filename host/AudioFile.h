@@ -49,6 +49,9 @@ class AudioFileReader {
   AudioFileReader& operator=(const AudioFileReader&) = delete;
   double SampleRate() const { return mSampleRate; }
   int64_t Frames() const { return mFrames; }  // as the header says; -1 when not known (a pipe)
+  // The length for an output's header: Frames(), or for a pipe what its header states where
+  // that looks real (no placeholder for "not known", short enough for a WAV stream); else -1.
+  int64_t HeaderFrames() const { return mFrames >= 0 ? mFrames : mClaimed; }
   // Fills up to `frames` frames of each channel; fewer only at the end, 0 past it. At the
   // end of a file shorter than its header says, one warning names both counts.
   size_t Read(float* left, float* right, size_t frames);
@@ -59,7 +62,7 @@ class AudioFileReader {
   std::string mPath;
   double mSampleRate = 0.0;
   int64_t mFrames = -1;
-  int64_t mClaimed = -1;  // what the header claimed, where the library cut it to the file
+  int64_t mClaimed = -1;  // what the header states, where the library cut it or it is a pipe's
   int64_t mRead = 0;
   bool mEnded = false;  // the end or damage was met (and said)
   int mChannels = 0;

@@ -94,10 +94,12 @@ TEST_F(Commands, DevicesAndStandardOutputAreWrittenDirectly) {
   }
 }
 
-// Input from a pipe has no length to put in a WAV stream's header: said, as sox says it.
+// Input from a pipe whose header states no length (the sizes of a stream that did not know
+// its own) has none to put in a WAV stream's header: said, as sox says it.
 TEST_F(Commands, APipedInputStreamsAndSaysWhatItCannotKnow) {
   testsupport::CommandOptions piped;
   piped.input = ReadFile(in);
+  for (const size_t at : {size_t(4), piped.input.find("data") + 4}) piped.input.replace(at, 4, 4, '\xFF');
   CommandResult r = RunZazuzod({"process", "-", dir / "out.wav"}, piped);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");

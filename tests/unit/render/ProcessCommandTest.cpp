@@ -39,11 +39,12 @@ struct ProcessCommand : ::testing::Test {
                                          "--set", "Dry MIX=1",    "--set", "VOLUME=0.5"};
 
   // A WAV file of `channels` channels, each holding `samples` (interleaved as needed).
-  static void WriteChannels(const std::string& path, const std::vector<float>& samples, int channels) {
+  static void WriteChannels(const std::string& path, const std::vector<float>& samples, int channels,
+                            int format = SF_FORMAT_WAV | SF_FORMAT_FLOAT) {
     SF_INFO info{};
     info.samplerate = 48000;
     info.channels = channels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    info.format = format;
     SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
     ASSERT_NE(f, nullptr);
     std::vector<float> interleaved;
@@ -397,4 +398,53 @@ TEST_F(ProcessCommand, AFileShorterThanItsHeaderIsProcessedAsFarAsItGoes) {
             "zazuzod process: " + (dir / "in.caf") +
                 " is not an audio file that can be read: Supported file format but file is malformed\n");
   EXPECT_FALSE(fs::exists(dir / "caf.wav"));
+}
+
+// A piped input's header that states its length sizes a streamed output's header: the
+// stream is then the file it would be. Where the input ends short of it, both are said;
+// a placeholder for "not known" or a length too long for a WAV stream is taken as not known.
+TEST_F(ProcessCommand, APipedInputsStatedLengthSizesTheStreamedHeader) {
+  const std::string in = dir / "in.wav";
+  WriteAudioFile(in, Signal(4800), SampleFormat::kFloat);
+  testsupport::CommandOptions piped;
+  piped.input = ReadFile(in);
+  ASSERT_EQ(RunZazuzod(Args({{"process", in, dir / "file.wav"}, asIs})).status, 0);
+  CommandResult r = RunZazuzod(Args({{"process", "-", "-"}, asIs}), piped);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, ReadFile(dir / "file.wav"));
+
+  piped.input.resize(piped.input.size() - 800 * 8);  // 800 frames short
+  r = RunZazuzod(Args({{"process", "-", "-"}, asIs}), piped);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(
+      r.err,
+      "zazuzod process: warning: standard input ends after 4000 frames; its header says 4800\n"
+      "zazuzod process: warning: the WAV header of standard output says 4800 frames; 4000 were written\n");
+
+  // Mono 16-bit input, whose data size is patched: 2 bytes a frame in, 8 out.
+  WriteChannels(dir / "mono.wav", std::vector<float>(4800, 0.25f), 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  const std::string mono = ReadFile(dir / "mono.wav");
+  const size_t data = mono.find("data") + 4;
+  const struct {
+    uint32_t dataBytes;
+    const char* what;
+  } unknown[] = {
+      {0xFFFFFFFFu, "not known"},
+      {0x7FFFF000u, "sox's placeholder"},
+      {0x7F000000u, "sox's placeholder for AIFF, as WAV"},
+      {0x40000000u, "too long for a WAV stream of the output"},
+  };
+  for (const auto& u : unknown) {
+    SCOPED_TRACE(u.what);
+    piped.input = mono;
+    for (int i = 0; i < 4; ++i) piped.input[data + size_t(i)] = char((u.dataBytes >> (8 * i)) & 0xFF);
+    r = RunZazuzod({"process", "-", "-", "--quiet"}, piped);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              "zazuzod process: warning: the length in the WAV header of standard output will be wrong: the "
+              "input's length is not known and a stream cannot be rewound to fix it\n");
+    EXPECT_EQ(r.out.substr(r.out.find("data") + 4, 4), std::string(4, '\xFF'));
+    EXPECT_EQ(r.out.size() - r.out.find("data") - 8, 4800u * 8);
+  }
 }
