@@ -436,6 +436,7 @@ struct UnstatedAu {
   int fd = -1;
   sf_count_t length = 0;
   sf_count_t pos = 0;
+  int error = 0;  // a failed read, which the library would take for the end
 };
 
 SF_VIRTUAL_IO UnstatedAuIo() {
@@ -452,6 +453,7 @@ SF_VIRTUAL_IO UnstatedAuIo() {
     ssize_t got;
     do got = ::pread(f->fd, p, size_t(n), off_t(f->pos));
     while (got < 0 && errno == EINTR);
+    if (got < 0) f->error = errno;
     if (got <= 0) return 0;
     for (sf_count_t at = std::max<sf_count_t>(f->pos, 8); at < std::min<sf_count_t>(f->pos + got, 12); ++at)
       static_cast<unsigned char*>(p)[at - f->pos] = 0xFF;
@@ -505,7 +507,7 @@ AudioFileReader::AudioFileReader(const std::string& path) : mFile(new File), mPa
       StatedFrames(mFile->fd, info) > 0) {
     sf_close(mFile->sndfile);
     mFile->sndfile = nullptr;
-    mFile->au = {mFile->fd, sf_count_t(st.st_size), 0};
+    mFile->au = {mFile->fd, sf_count_t(st.st_size), 0, 0};
     SF_VIRTUAL_IO io = UnstatedAuIo();
     info = {};
     mFile->sndfile = opened(sf_open_virtual(&io, SFM_READ, &info, &mFile->au));
@@ -550,6 +552,7 @@ size_t AudioFileReader::Read(float* left, float* right, size_t frames) {
   }
   // A decoder's word on damage ends the input where it stands; a failed read is the system's.
   std::string damage;
+  if (mFile->au.error) throw IoError("cannot read " + mPath + ": " + std::strerror(mFile->au.error));
   if (const int code = sf_error(mFile->sndfile)) {
     if (code == SF_ERR_SYSTEM)
       throw IoError("cannot read " + mPath + ": " + Plain(sf_strerror(mFile->sndfile)));
