@@ -70,8 +70,17 @@ TEST(AudioFile, TheKindsOfferedAreTheOnesThatHoldAStereoFile) {
               std::string(".") + type + " is not a kind of audio file that can be written; these work: " +
                   list + " (or give --type)");
   }
-  // Each one offered takes a stereo file at the rate it was offered for.
+  // Finding them out leaves nothing behind (SD2 tried without a name would leave its
+  // resource fork, "._", in the working folder).
   Scratch dir;
+  CommandOptions here;
+  here.workDir = dir.Path();
+  WriteAudioFile(dir / "in.wav", StereoAudio{48000, {0.f}, {0.f}}, SampleFormat::kFloat);
+  const CommandResult r = RunZazuzod({"process", "in.wav", "out.xyz"}, here);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("is not a kind of audio file that can be written"), std::string::npos) << r.err;
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"in.wav"});
+  // Each one offered takes a stereo file at the rate it was offered for.
   const float left[] = {0.25f, -0.5f}, right[] = {0.125f, 0.f};
   for (size_t at = 0; at < list.size();) {
     const size_t comma = list.find(", ", at);
