@@ -4,10 +4,12 @@
 
 #include <fcntl.h>
 #include <sndfile.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +22,12 @@
 namespace {
 
 constexpr sf_count_t kChunkFrames = 65536;
+// The largest stated size of a 32-bit header field; also its "not known".
+constexpr uint64_t kMax32 = 0xFFFFFFFFull;
+// The most frames a WAV stream of ours holds (stereo float, 8 bytes a frame, and its header).
+constexpr uint64_t kWavStreamFrames = (kMax32 - 64) / 8;
+// From this many bytes of data a stream's stated length is taken for a placeholder.
+constexpr uint64_t kPlaceholderBytes = 0x7F000000;
 
 // A library text in plain words: no "Error : " or "System error : " before it.
 std::string Plain(std::string text) {
@@ -49,8 +57,46 @@ bool Check(int format, int rate) {
   return sf_format_check(&info) != 0;
 }
 
-// What libsndfile writes, from its own list; the first entry of an extension wins. The few
-// common names the list does not carry (the codecs of Ogg and MPEG) come from its subtypes.
+// Whether the library opens the format for writing at all (some it lists but cannot encode,
+// SD2 only by a name of its own): a trial as the writer opens, on a descriptor, in memory.
+bool Opens(int format, int rate = 48000) {
+  if (!Check(format, rate)) return false;
+  const int fd = ::memfd_create("zazuzod-trial", MFD_CLOEXEC);
+  if (fd < 0) return true;  // no trial: the open itself will tell
+  SF_INFO info = StereoInfo(format, rate);
+  SNDFILE* f = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
+  if (f) sf_close(f);
+  ::close(fd);
+  return f != nullptr;
+}
+
+// The container's natural samples: float where it holds it, else the widest PCM, else the
+// first codec of the library's list it opens with.
+int DefaultSamples(int major, int rate = 48000) {
+  for (int s : {SF_FORMAT_FLOAT, SF_FORMAT_PCM_24, SF_FORMAT_PCM_16})
+    if (Check(major | s, rate)) return s;
+  int count = 0;
+  sf_command(nullptr, SFC_GET_FORMAT_SUBTYPE_COUNT, &count, sizeof count);
+  for (int i = 0; i < count; ++i) {
+    SF_FORMAT_INFO f{};
+    f.format = i;
+    if (sf_command(nullptr, SFC_GET_FORMAT_SUBTYPE, &f, sizeof f) == 0 && Opens(major | f.format, rate))
+      return f.format;
+  }
+  return 0;
+}
+
+// Whether a stereo file of the container opens for writing at some common rate: some kinds
+// hold only mono, and SD2 needs a file name of its own.
+bool HoldsStereo(int major) {
+  for (int rate : {48000, 44100, 8000})
+    if (const int subtype = DefaultSamples(major, rate); subtype && Opens(major | subtype, rate)) return true;
+  return false;
+}
+
+// What libsndfile writes, from its own list, where it holds a stereo file; the first entry of
+// an extension wins. The few common names the list does not carry (the codecs of Ogg and
+// MPEG) come from its subtypes.
 const std::vector<Container>& Containers() {
   static const std::vector<Container> list = [] {
     std::vector<Container> out;
@@ -65,7 +111,9 @@ const std::vector<Container>& Containers() {
     for (int i = 0; i < majors; ++i) {
       SF_FORMAT_INFO f{};
       f.format = i;
-      if (sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &f, sizeof f) != 0 || !f.extension) continue;
+      if (sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &f, sizeof f) != 0 || !f.extension ||
+          !HoldsStereo(f.format))
+        continue;
       add(Lower(f.extension), f.format, f.name ? f.name : f.extension);
     }
     add("aif", SF_FORMAT_AIFF, "AIFF");
@@ -102,64 +150,31 @@ const char* SampleName(int subtype) {
   }
 }
 
-// Memory that libsndfile may write and seek: a trial of a format, nothing kept.
-struct Scratch {
-  std::string bytes;
-  sf_count_t pos = 0;
-};
-SF_VIRTUAL_IO ScratchIo() {
-  SF_VIRTUAL_IO io{};
-  io.get_filelen = [](void* u) { return sf_count_t(static_cast<Scratch*>(u)->bytes.size()); };
-  io.seek = [](sf_count_t offset, int whence, void* u) {
-    auto* s = static_cast<Scratch*>(u);
-    const sf_count_t base = whence == SEEK_SET   ? 0
-                            : whence == SEEK_CUR ? s->pos
-                                                 : sf_count_t(s->bytes.size());
-    s->pos = std::max<sf_count_t>(0, base + offset);
-    return s->pos;
-  };
-  io.read = [](void*, sf_count_t, void*) { return sf_count_t(0); };
-  io.write = [](const void* p, sf_count_t n, void* u) {
-    auto* s = static_cast<Scratch*>(u);
-    if (size_t(s->pos + n) > s->bytes.size()) s->bytes.resize(size_t(s->pos + n));
-    std::memcpy(s->bytes.data() + s->pos, p, size_t(n));
-    s->pos += n;
-    return n;
-  };
-  io.tell = [](void* u) { return static_cast<Scratch*>(u)->pos; };
-  return io;
-}
-
-// Whether the library opens the format for writing at all (some it lists but cannot encode).
-bool Opens(int format) {
-  if (!Check(format, 48000)) return false;
-  SF_INFO info = StereoInfo(format, 48000);
-  Scratch scratch;
-  SF_VIRTUAL_IO io = ScratchIo();
-  SNDFILE* f = sf_open_virtual(&io, SFM_WRITE, &info, &scratch);
-  if (f) sf_close(f);
-  return f != nullptr;
-}
-
-// The container's natural samples: float where it holds it, else the widest PCM, else the
-// first codec of the library's list it opens with.
-int DefaultSamples(int major) {
-  for (int s : {SF_FORMAT_FLOAT, SF_FORMAT_PCM_24, SF_FORMAT_PCM_16})
-    if (Check(major | s, 48000)) return s;
-  int count = 0;
-  sf_command(nullptr, SFC_GET_FORMAT_SUBTYPE_COUNT, &count, sizeof count);
-  for (int i = 0; i < count; ++i) {
-    SF_FORMAT_INFO f{};
-    f.format = i;
-    if (sf_command(nullptr, SFC_GET_FORMAT_SUBTYPE, &f, sizeof f) == 0 && Opens(major | f.format))
-      return f.format;
+// Bits of an integer sample; 0 for float and the codecs.
+int IntegerBits(int subtype) {
+  switch (subtype) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+      return 8;
+    case SF_FORMAT_PCM_16:
+      return 16;
+    case SF_FORMAT_PCM_24:
+      return 24;
+    case SF_FORMAT_PCM_32:
+      return 32;
+    default:
+      return 0;
   }
-  return 0;
 }
 
-bool IsIntegerSubtype(int subtype) {
-  return subtype == SF_FORMAT_PCM_S8 || subtype == SF_FORMAT_PCM_U8 || subtype == SF_FORMAT_PCM_16 ||
-         subtype == SF_FORMAT_PCM_24 || subtype == SF_FORMAT_PCM_32;
+// A float sample as the library's 32-bit integer for `bits`-bit output: the nearest step
+// (a tie goes to the even step), at or past full scale the largest step of its sign, NaN
+// silence. The library only drops the low bits, which is exact here.
+int32_t IntegerSample(float v, int bits) {
+  if (std::isnan(v)) return 0;
+  const double scale = std::ldexp(1.0, bits - 1);
+  const double step = std::clamp(std::nearbyint(double(v) * scale), -scale, scale - 1.0);
+  return int32_t(step * std::ldexp(1.0, 32 - bits));
 }
 
 // Bytes per sample of the plain encodings, for reading a header's claimed data size.
@@ -184,60 +199,121 @@ int SampleBytes(int subtype) {
   }
 }
 
-// Where the library cut a header's data size down to the file ("data : 40000 (should be
-// 19978)" in its log), the frames the header claimed; else -1.
-int64_t ClaimedFrames(SNDFILE* f, const SF_INFO& info) {
+// Reads a regular file's header where it stands, for what the library does not say.
+class HeaderBytes {
+ public:
+  explicit HeaderBytes(int fd) : mFd(fd) {}
+  // `size` bytes at `at` as a number (big- or little-endian); false past the end.
+  bool Number(uint64_t at, int size, bool big, uint64_t& v) const {
+    unsigned char b[8];
+    if (::pread(mFd, b, size_t(size), off_t(at)) != size) return false;
+    v = 0;
+    for (int i = 0; i < size; ++i) v = v << 8 | b[big ? i : size - 1 - i];
+    return true;
+  }
+  bool Is(uint64_t at, const char* id) const {
+    char b[4];
+    return ::pread(mFd, b, 4, off_t(at)) == 4 && std::memcmp(b, id, 4) == 0;
+  }
+  // The body of the first chunk `id` among chunks of a 4-byte name and a `sizeBytes` size
+  // from `at`, each padded to `align`; its size in `size`. A chunk's size counts `header`
+  // bytes of its own head (W64's counts all 24). Returns 0 when there is none.
+  uint64_t Chunk(uint64_t at, const char* id, int nameBytes, int sizeBytes, bool big, uint64_t align,
+                 uint64_t header, uint64_t& size) const {
+    for (int hop = 0; hop < 1000; ++hop) {
+      uint64_t chunk = 0;
+      if (!Number(at + uint64_t(nameBytes), sizeBytes, big, chunk)) return 0;
+      const uint64_t head = uint64_t(nameBytes + sizeBytes);
+      if (Is(at, id)) {
+        size = chunk >= header ? chunk - header : 0;
+        return at + head;
+      }
+      if (chunk < header || chunk > (uint64_t(1) << 62)) return 0;
+      at += (head - header + chunk + align - 1) / align * align;
+    }
+    return 0;
+  }
+
+ private:
+  int mFd;
+};
+
+// The frames a regular file's header states, where the library cuts that to the file
+// without a word (WAV, RF64, W64, AU) or keeps its own count (AIFF's frame count); -1 when
+// the header states none or the samples have no fixed size.
+int64_t StatedFrames(int fd, const SF_INFO& info) {
   const int bytes = SampleBytes(info.format & SF_FORMAT_SUBMASK);
   if (bytes == 0 || info.channels <= 0) return -1;
-  std::string log(4096, '\0');
-  sf_command(f, SFC_GET_LOG_INFO, log.data(), int(log.size()));
-  for (size_t at = 0; at < log.size() && log[at];) {
-    const size_t end = log.find('\n', at);
-    const std::string line = Lower(log.substr(at, end == std::string::npos ? std::string::npos : end - at));
-    at = end == std::string::npos ? log.size() : end + 1;
-    const size_t should = line.find("(should be");
-    const size_t colon = line.find(':');
-    if (should == std::string::npos || colon == std::string::npos || colon > should) continue;
-    if (line.find("data") == std::string::npos && line.find("ssnd") == std::string::npos) continue;
-    long long claimed = 0;
-    if (std::sscanf(line.c_str() + colon + 1, "%lld", &claimed) == 1 && claimed > 0)
-      return claimed / (int64_t(bytes) * info.channels);
+  const uint64_t align = uint64_t(bytes) * uint64_t(info.channels);
+  const HeaderBytes h(fd);
+  uint64_t size = 0;
+  auto frames = [&](uint64_t dataBytes) { return dataBytes == kMax32 ? -1 : int64_t(dataBytes / align); };
+  switch (info.format & SF_FORMAT_TYPEMASK) {
+    case SF_FORMAT_WAV:
+    case SF_FORMAT_WAVEX:
+      return h.Chunk(12, "data", 4, 4, false, 2, 0, size) ? frames(size) : -1;
+    case SF_FORMAT_RF64:  // the sizes in the ds64 chunk that follows "RF64....WAVE"
+      return h.Is(12, "ds64") && h.Number(28, 8, false, size) ? int64_t(size / align) : -1;
+    case SF_FORMAT_W64:  // 16-byte names (the first four spell them) and 64-bit sizes
+      return h.Chunk(40, "data", 16, 8, false, 8, 24, size) ? int64_t(size / align) : -1;
+    case SF_FORMAT_AIFF: {
+      const uint64_t comm = h.Chunk(12, "COMM", 4, 4, true, 2, 0, size);
+      return comm && h.Number(comm + 2, 4, true, size) ? int64_t(size) : -1;
+    }
+    case SF_FORMAT_AU:
+      return h.Number(8, 4, h.Is(0, ".snd"), size) ? frames(size) : -1;
+    default:
+      return -1;
   }
-  return -1;
 }
 
-// A header for a WAV stream: the sizes come from the frame count known before writing.
-std::string WavHeader(int subtype, int rate, int64_t frames) {
+// Bytes of a sample of the layouts written here.
+uint32_t OwnSampleBytes(int subtype) {
+  return subtype == SF_FORMAT_PCM_16 ? 2 : subtype == SF_FORMAT_PCM_24 ? 3 : 4;
+}
+
+// A WAV or RF64 header of our own, sized for `frames` (-1: not known). Float samples get
+// the format chunk's extension size (cbSize, 0), as the format asks of every non-PCM one and
+// as sox writes it; the library leaves it out, and sox warns of that.
+std::string WavHeader(int subtype, int rate, int64_t frames, bool rf64) {
   const bool isFloat = subtype == SF_FORMAT_FLOAT;
-  const uint32_t bytes = subtype == SF_FORMAT_PCM_16 ? 2 : subtype == SF_FORMAT_PCM_24 ? 3 : 4;
+  const uint32_t bytes = OwnSampleBytes(subtype);
   const uint32_t align = 2 * bytes;
-  const uint64_t data = frames < 0 ? 0xFFFFFFFFull : uint64_t(frames) * align;
-  const uint32_t extra = isFloat ? 12 : 0;  // the fact chunk
+  const uint64_t data = frames < 0 ? kMax32 : uint64_t(frames) * align;
+  const uint32_t fmtSize = isFloat ? 18 : 16;
+  const uint64_t riff = 4 + (rf64 ? 36 : 0) + 8 + fmtSize + (isFloat ? 12 : 0) + 8 + data;
   std::string h;
-  auto u32 = [&h](uint64_t v) {
-    for (int i = 0; i < 4; ++i) h += char((v >> (8 * i)) & 0xFF);
+  auto put = [&h](uint64_t v, int size) {
+    for (int i = 0; i < size; ++i) h += char((v >> (8 * i)) & 0xFF);
   };
-  auto u16 = [&h](uint32_t v) {
-    h += char(v & 0xFF);
-    h += char((v >> 8) & 0xFF);
-  };
-  h += "RIFF";
-  u32(frames < 0 ? 0xFFFFFFFFull : 4 + 24 + extra + 8 + data);
-  h += "WAVEfmt ";
-  u32(16);
-  u16(isFloat ? 3 : 1);
-  u16(2);
+  auto u32 = [&put](uint64_t v) { put(std::min(v, kMax32), 4); };
+  h += rf64 ? "RF64" : "RIFF";
+  u32(rf64 || frames < 0 ? kMax32 : riff);
+  h += "WAVE";
+  if (rf64) {
+    h += "ds64";
+    u32(28);
+    put(riff, 8);
+    put(data, 8);
+    put(uint64_t(std::max<int64_t>(frames, 0)), 8);
+    u32(0);  // no table
+  }
+  h += "fmt ";
+  u32(fmtSize);
+  put(isFloat ? 3 : 1, 2);
+  put(2, 2);
   u32(uint32_t(rate));
   u32(uint64_t(uint32_t(rate)) * align);
-  u16(align);
-  u16(bytes * 8);
+  put(align, 2);
+  put(bytes * 8, 2);
   if (isFloat) {
+    put(0, 2);
     h += "fact";
     u32(4);
-    u32(frames < 0 ? 0xFFFFFFFFull : uint64_t(frames));
+    u32(frames < 0 ? kMax32 : uint64_t(frames));
   }
   h += "data";
-  u32(data);
+  u32(rf64 ? kMax32 : data);
   return h;
 }
 
@@ -342,9 +418,59 @@ int ChooseOutputFormat(const std::string& name, const std::string& type, const S
 
 // ---- Reading ----
 
+namespace {
+
+// The length a stream's header states where it looks real: not a placeholder for "not
+// known" (0xFFFFFFFF, sox's 0x7FFFF000 and 0x7F000000: about 2 GiB of data or more), and
+// short enough for a WAV stream of the output; else -1.
+int64_t StreamFrames(const SF_INFO& info) {
+  const int bytes = SampleBytes(info.format & SF_FORMAT_SUBMASK);
+  if (bytes == 0 || info.frames < 0 || info.frames > sf_count_t(kMax32)) return -1;
+  if (uint64_t(info.frames) * uint64_t(bytes * info.channels) >= kPlaceholderBytes) return -1;
+  return uint64_t(info.frames) <= kWavStreamFrames ? int64_t(info.frames) : -1;
+}
+
+// A regular file read through the library as it stands, but for an AU header's data size,
+// which reads as "not stated" (all ones): the library then reads to the end of the file.
+struct UnstatedAu {
+  int fd = -1;
+  sf_count_t length = 0;
+  sf_count_t pos = 0;
+  int error = 0;  // a failed read, which the library would take for the end
+};
+
+SF_VIRTUAL_IO UnstatedAuIo() {
+  SF_VIRTUAL_IO io{};
+  io.get_filelen = [](void* u) { return static_cast<UnstatedAu*>(u)->length; };
+  io.seek = [](sf_count_t offset, int whence, void* u) {
+    auto* f = static_cast<UnstatedAu*>(u);
+    const sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? f->pos : f->length;
+    f->pos = std::max<sf_count_t>(0, base + offset);
+    return f->pos;
+  };
+  io.read = [](void* p, sf_count_t n, void* u) -> sf_count_t {
+    auto* f = static_cast<UnstatedAu*>(u);
+    ssize_t got;
+    do got = ::pread(f->fd, p, size_t(n), off_t(f->pos));
+    while (got < 0 && errno == EINTR);
+    if (got < 0) f->error = errno;
+    if (got <= 0) return 0;
+    for (sf_count_t at = std::max<sf_count_t>(f->pos, 8); at < std::min<sf_count_t>(f->pos + got, 12); ++at)
+      static_cast<unsigned char*>(p)[at - f->pos] = 0xFF;
+    f->pos += got;
+    return got;
+  };
+  io.write = [](const void*, sf_count_t, void*) { return sf_count_t(0); };
+  io.tell = [](void* u) { return static_cast<UnstatedAu*>(u)->pos; };
+  return io;
+}
+
+}  // namespace
+
 struct AudioFileReader::File {
   SNDFILE* sndfile = nullptr;
   int fd = -1;
+  UnstatedAu au;
   ~File() {
     if (sndfile) sf_close(sndfile);
     if (fd > STDIN_FILENO) ::close(fd);
@@ -367,13 +493,24 @@ AudioFileReader::AudioFileReader(const std::string& path) : mFile(new File), mPa
   struct stat st {};
   ::fstat(mFile->fd, &st);
   if (S_ISDIR(st.st_mode)) throw UsageError(path + " is a folder, not an audio file");
-  SF_INFO info{};
-  mFile->sndfile = sf_open_fd(mFile->fd, SFM_READ, &info, SF_FALSE);
-  if (!mFile->sndfile) {
+  const auto opened = [this](SNDFILE* f) {
+    if (f) return f;
     const int code = sf_error(nullptr);
     const std::string why = Plain(sf_strerror(nullptr));
     if (code == SF_ERR_SYSTEM) throw IoError("cannot read " + mPath + ": " + why);
     throw UsageError(mPath + " is not an audio file that can be read: " + why);
+  };
+  SF_INFO info{};
+  mFile->sndfile = opened(sf_open_fd(mFile->fd, SFM_READ, &info, SF_FALSE));
+  // The library reads an AU file whose header states far more than it holds as empty.
+  if (S_ISREG(st.st_mode) && (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_AU && info.frames == 0 &&
+      StatedFrames(mFile->fd, info) > 0) {
+    sf_close(mFile->sndfile);
+    mFile->sndfile = nullptr;
+    mFile->au = {mFile->fd, sf_count_t(st.st_size), 0, 0};
+    SF_VIRTUAL_IO io = UnstatedAuIo();
+    info = {};
+    mFile->sndfile = opened(sf_open_virtual(&io, SFM_READ, &info, &mFile->au));
   }
   if (info.channels > 2)
     throw UsageError(mPath + " has " + std::to_string(info.channels) +
@@ -383,23 +520,21 @@ AudioFileReader::AudioFileReader(const std::string& path) : mFile(new File), mPa
   // A pipe's header cannot be checked against the file, and often holds no length.
   const bool known = S_ISREG(st.st_mode) && info.frames >= 0 && info.frames < (sf_count_t(1) << 62);
   mFrames = known ? int64_t(info.frames) : -1;
-  if (known) mClaimed = ClaimedFrames(mFile->sndfile, info);
+  if (known) mClaimed = StatedFrames(mFile->fd, info);
+  if (!S_ISREG(st.st_mode)) mClaimed = StreamFrames(info);
 }
 
 AudioFileReader::~AudioFileReader() = default;
 
 size_t AudioFileReader::Read(float* left, float* right, size_t frames) {
+  if (mEnded) return 0;
   size_t done = 0;
   bool ended = false;
   while (done < frames) {
     const size_t want = std::min(frames - done, size_t(kChunkFrames));
     mChunk.resize(want * size_t(mChannels));
     const sf_count_t got = sf_readf_float(mFile->sndfile, mChunk.data(), sf_count_t(want));
-    if (got <= 0) {
-      ended = true;
-      break;
-    }
-    const auto n = size_t(got);
+    const auto n = size_t(std::max<sf_count_t>(got, 0));
     if (mChannels == 2) {
       for (size_t i = 0; i < n; ++i) {
         left[done + i] = mChunk[2 * i];
@@ -415,15 +550,21 @@ size_t AudioFileReader::Read(float* left, float* right, size_t frames) {
       break;
     }
   }
-  if (sf_error(mFile->sndfile))
-    throw IoError("cannot read " + mPath + ": " + Plain(sf_strerror(mFile->sndfile)));
-  mRead += int64_t(done);
-  const int64_t claimed = std::max(mFrames, mClaimed);
-  if (ended && !mWarned && mRead < claimed) {
-    mWarned = true;
-    Note("warning: " + mPath + " ends after " + std::to_string(mRead) + " frames; its header says " +
-         std::to_string(claimed));
+  // A decoder's word on damage ends the input where it stands; a failed read is the system's.
+  std::string damage;
+  if (mFile->au.error) throw IoError("cannot read " + mPath + ": " + std::strerror(mFile->au.error));
+  if (const int code = sf_error(mFile->sndfile)) {
+    if (code == SF_ERR_SYSTEM)
+      throw IoError("cannot read " + mPath + ": " + Plain(sf_strerror(mFile->sndfile)));
+    damage = " (" + Plain(sf_strerror(mFile->sndfile)) + ")";
+    ended = true;
   }
+  mRead += int64_t(done);
+  mEnded = ended;
+  const int64_t claimed = std::max(mFrames, mClaimed);
+  if (ended && (mRead < claimed || !damage.empty()))
+    Note("warning: " + mPath + " ends after " + std::to_string(mRead) + " frames" + damage +
+         (mRead < claimed ? "; its header says " + std::to_string(claimed) : ""));
   return done;
 }
 
@@ -456,20 +597,30 @@ struct AudioFileWriter::File {
 AudioFileWriter::AudioFileWriter(const std::string& name, double sampleRate, int format, int64_t frames)
     : mFile(new File), mTarget((CheckStreamable(name, format, int(std::lround(sampleRate))), name)) {
   const int subtype = format & SF_FORMAT_SUBMASK;
-  mInteger = IsIntegerSubtype(subtype);
+  const int major = format & SF_FORMAT_TYPEMASK;
+  mBits = IntegerBits(subtype);
   SF_INFO info = StereoInfo(format, int(std::lround(sampleRate)));
-  if (mTarget.Direct() && (format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV) {
-    // The library cannot stream WAV: the header is written here, the samples follow raw.
-    if (frames < 0)
-      Note("warning: the length in the WAV header of " + mTarget.Name() +
-           " will be wrong: the input's length is not known and a stream cannot be rewound to fix it");
-    if (frames >= 0 && uint64_t(frames) * 8 > 0xFFFFFFFFull - 64)
-      throw UsageError(mTarget.Name() +
-                       ": the input is too long for a WAV stream (4 GiB at most); write a file");
-    const std::string header = WavHeader(subtype, info.samplerate, frames);
+  // Written here rather than by the library: a WAV stream, which it cannot write, and float
+  // WAV and RF64 files, whose format chunk it writes short.
+  const bool isFloat = subtype == SF_FORMAT_FLOAT;
+  if (mTarget.Direct() ? major == SF_FORMAT_WAV
+                       : isFloat && (major == SF_FORMAT_WAV || major == SF_FORMAT_RF64)) {
+    mOwn = major == SF_FORMAT_RF64 ? OwnLayout::kRf64 : OwnLayout::kWav;
+    mSubtype = subtype;
+    mRate = info.samplerate;
+    if (mTarget.Direct()) {
+      if (frames < 0)
+        Note("warning: the length in the WAV header of " + mTarget.Name() +
+             " will be wrong: the input's length is not known and a stream cannot be rewound to fix it");
+      if (frames >= 0 && uint64_t(frames) > kWavStreamFrames)
+        throw UsageError(mTarget.Name() +
+                         ": the input is too long for a WAV stream (4 GiB at most); write a file");
+      mDeclared = frames;
+    }
+    // A file's header is written again with what was written, at the end.
+    const std::string header = WavHeader(subtype, mRate, frames, mOwn == OwnLayout::kRf64);
     mTarget.Write(header.data(), header.size());
-    mDeclared = frames;
-    info.format = SF_FORMAT_RAW | subtype | SF_ENDIAN_LITTLE;
+    return;
   }
   mFile->sndfile = sf_open_fd(mTarget.LibraryFd(), SFM_WRITE, &info, SF_FALSE);
   if (!mFile->sndfile) {
@@ -478,15 +629,26 @@ AudioFileWriter::AudioFileWriter(const std::string& name, double sampleRate, int
     if (code == SF_ERR_SYSTEM) throw IoError("cannot write " + name + ": " + why);
     throw UsageError("cannot write " + name + ": " + why);
   }
-  // Integer samples are clipped at full scale rather than wrapped. No PEAK chunk: it carries
-  // the time of writing, and the same run should give the same file.
-  if (mInteger) sf_command(mFile->sndfile, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  // No PEAK chunk: it carries the time of writing, and the same run should give the same file.
   sf_command(mFile->sndfile, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
 }
 
 AudioFileWriter::~AudioFileWriter() {
   if (mFile->sndfile) sf_close(mFile->sndfile);
   mFile->sndfile = nullptr;
+}
+
+// Little-endian samples of our own layouts: the float's bits, or the top bytes of the
+// library's 32-bit integer.
+void AudioFileWriter::WriteOwn(size_t samples) {
+  const uint32_t bytes = OwnSampleBytes(mSubtype);
+  mBytes.resize(samples * bytes);
+  char* out = mBytes.data();
+  for (size_t i = 0; i < samples; ++i) {
+    const auto v = mBits ? uint32_t(mSteps[i]) : std::bit_cast<uint32_t>(mChunk[i]);
+    for (uint32_t b = 4 - bytes; b < 4; ++b) *out++ = char((v >> (8 * b)) & 0xFF);
+  }
+  mTarget.Write(mBytes.data(), mBytes.size());
 }
 
 void AudioFileWriter::Write(const float* left, const float* right, size_t frames) {
@@ -497,28 +659,49 @@ void AudioFileWriter::Write(const float* left, const float* right, size_t frames
       mChunk[2 * i] = left[done + i];
       mChunk[2 * i + 1] = right[done + i];
     }
-    if (mInteger)
-      for (float v : mChunk)
+    if (mBits) {
+      // Rounded here: the library's own conversion truncates when it clips and scales by
+      // 32767 when it does not.
+      mSteps.resize(2 * n);
+      for (size_t i = 0; i < 2 * n; ++i) {
+        const float v = mChunk[i];
         if (!(std::fabs(v) <= 1.0f)) {
           ++mClipped;
           mPeak = std::max(mPeak, std::fabs(v));
         }
-    const bool written = sf_writef_float(mFile->sndfile, mChunk.data(), sf_count_t(n)) == sf_count_t(n);
-    const std::string copy = mTarget.CopyError();
-    if (!copy.empty()) throw IoError(copy);
-    if (!written) throw IoError("cannot write " + mTarget.Name() + ": " + Plain(sf_strerror(mFile->sndfile)));
+        mSteps[i] = IntegerSample(v, mBits);
+      }
+    }
+    if (mOwn != OwnLayout::kNone) {
+      WriteOwn(2 * n);
+    } else {
+      const bool written =
+          (mBits ? sf_writef_int(mFile->sndfile, mSteps.data(), sf_count_t(n))
+                 : sf_writef_float(mFile->sndfile, mChunk.data(), sf_count_t(n))) == sf_count_t(n);
+      const std::string copy = mTarget.CopyError();
+      if (!copy.empty()) throw IoError(copy);
+      if (!written)
+        throw IoError("cannot write " + mTarget.Name() + ": " + Plain(sf_strerror(mFile->sndfile)));
+    }
     done += n;
     mWritten += int64_t(n);
   }
 }
 
 void AudioFileWriter::Commit() {
-  const int closed = sf_close(mFile->sndfile);
-  mFile->sndfile = nullptr;
-  if (closed != 0) {
-    const std::string copy = mTarget.CopyError();
-    throw IoError(!copy.empty() ? copy
-                                : "cannot write " + mTarget.Name() + ": the file could not be completed");
+  if (mOwn != OwnLayout::kNone && !mTarget.Direct()) {
+    const std::string header = WavHeader(mSubtype, mRate, mWritten, mOwn == OwnLayout::kRf64);
+    if (::pwrite(mTarget.LibraryFd(), header.data(), header.size(), 0) != ssize_t(header.size()))
+      throw IoError("cannot write " + mTarget.Name() + ": " + std::strerror(errno));
+  }
+  if (mFile->sndfile) {
+    const int closed = sf_close(mFile->sndfile);
+    mFile->sndfile = nullptr;
+    if (closed != 0) {
+      const std::string copy = mTarget.CopyError();
+      throw IoError(!copy.empty() ? copy
+                                  : "cannot write " + mTarget.Name() + ": the file could not be completed");
+    }
   }
   mTarget.Commit();
   if (mDeclared >= 0 && mWritten != mDeclared)

@@ -49,6 +49,9 @@ class AudioFileReader {
   AudioFileReader& operator=(const AudioFileReader&) = delete;
   double SampleRate() const { return mSampleRate; }
   int64_t Frames() const { return mFrames; }  // as the header says; -1 when not known (a pipe)
+  // The length for an output's header: Frames(), or for a pipe what its header states where
+  // that looks real (no placeholder for "not known", short enough for a WAV stream); else -1.
+  int64_t HeaderFrames() const { return mFrames >= 0 ? mFrames : mClaimed; }
   // Fills up to `frames` frames of each channel; fewer only at the end, 0 past it. At the
   // end of a file shorter than its header says, one warning names both counts.
   size_t Read(float* left, float* right, size_t frames);
@@ -59,9 +62,9 @@ class AudioFileReader {
   std::string mPath;
   double mSampleRate = 0.0;
   int64_t mFrames = -1;
-  int64_t mClaimed = -1;  // what the header claimed, where the library cut it to the file
+  int64_t mClaimed = -1;  // what the header states, where the library cut it or it is a pipe's
   int64_t mRead = 0;
-  bool mWarned = false;
+  bool mEnded = false;  // the end or damage was met (and said)
   int mChannels = 0;
   std::vector<float> mChunk;
 };
@@ -69,6 +72,8 @@ class AudioFileReader {
 // Writes an output target. `frames` is the length when known before writing (-1: not
 // known); a WAV stream needs it for its header. Throws UsageError for a format, rate or
 // stream the container cannot take (before anything is written), IoError for a failed write.
+// An integer sample is the float rounded to the nearest step (2^-(bits-1); a tie, exactly half
+// a step, goes to the even one), and at or past full scale the largest step of its sign.
 class AudioFileWriter {
  public:
   AudioFileWriter(const std::string& name, double sampleRate, int format, int64_t frames);
@@ -85,14 +90,21 @@ class AudioFileWriter {
 
  private:
   struct File;
+  enum class OwnLayout { kNone, kWav, kRf64 };  // written here, not by the library
+  void WriteOwn(size_t samples);
   std::unique_ptr<File> mFile;
   OutputTarget mTarget;
-  bool mInteger = false;
+  OwnLayout mOwn = OwnLayout::kNone;
+  int mSubtype = 0;
+  int mRate = 0;
+  std::vector<char> mBytes;
+  int mBits = 0;  // of an integer sample; 0 for float and the codecs
   int64_t mClipped = 0;
   float mPeak = 0.f;
   int64_t mDeclared = -1;  // frames a streamed WAV header gives
   int64_t mWritten = 0;
   std::vector<float> mChunk;
+  std::vector<int32_t> mSteps;
 };
 
 // A whole file in memory, read through AudioFileReader (for short files and tests).

@@ -151,7 +151,7 @@ int RunProcess(int argc, char** argv) {
 
   // A piece at a time: the memory used does not grow with the file.
   OfflineRenderer renderer(*unit, input.SampleRate(), o.render, total >= 0 ? size_t(total) : 0);
-  AudioFileWriter output(o.output, input.SampleRate(), format, total);
+  AudioFileWriter output(o.output, input.SampleRate(), format, input.HeaderFrames());
   std::vector<float> left(renderer.PieceFrames()), right(renderer.PieceFrames());
   for (;;) {
     const size_t n = input.Read(left.data(), right.data(), left.size());

@@ -94,10 +94,12 @@ TEST_F(Commands, DevicesAndStandardOutputAreWrittenDirectly) {
   }
 }
 
-// Input from a pipe has no length to put in a WAV stream's header: said, as sox says it.
+// Input from a pipe whose header states no length (the sizes of a stream that did not know
+// its own) has none to put in a WAV stream's header: said, as sox says it.
 TEST_F(Commands, APipedInputStreamsAndSaysWhatItCannotKnow) {
   testsupport::CommandOptions piped;
   piped.input = ReadFile(in);
+  for (const size_t at : {size_t(4), piped.input.find("data") + 4}) piped.input.replace(at, 4, 4, '\xFF');
   CommandResult r = RunZazuzod({"process", "-", dir / "out.wav"}, piped);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
@@ -107,7 +109,7 @@ TEST_F(Commands, APipedInputStreamsAndSaysWhatItCannotKnow) {
   EXPECT_EQ(r.err,
             "zazuzod process: warning: the length in the WAV header of standard output will be wrong: the "
             "input's length is not known and a stream cannot be rewound to fix it\n");
-  EXPECT_EQ(r.out.size(), ReadFile(dir / "out.wav").size() - 32);  // the file's header has a pad chunk
+  EXPECT_EQ(r.out.size(), ReadFile(dir / "out.wav").size());  // one layout: only the stated sizes differ
   EXPECT_EQ(ReadAudioFile(Keep("piped.wav", r.out)).Frames(), 4800u);
 }
 
