@@ -347,6 +347,7 @@ TEST_F(Commands, AClosedStandardStreamIsNeverAFile) {
        {"out.wav", "s.plist"}},
       {{0, 1, 2}, {"demo", "d.wav"}, false, 1, "", {"d.wav"}},
       {{2}, {"process", in, "out.wav", "--tempo", "0"}, false, 0, "", {"out.wav"}},
+      {{2}, {"info", "--save-state", "s.plist", "--set", "VOLUME=2"}, false, 0, "", {"s.plist"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testsupport::CommandLine(c.args) + " with " + std::to_string(c.closed.size()) + " closed");
@@ -480,6 +481,9 @@ TEST_F(Commands, AFileSizeLimitFailsTheWriteAndLeavesNoTemporaryFile) {
     SCOPED_TRACE(testsupport::CommandLine(c.args));
     CommandOptions o = In(dir);
     o.fileSizeLimit = c.limit;
+    // libsndfile's Vorbis writer keeps its encoder's memory after a failed write; the run
+    // ends at once, so a leak check under the address sanitizer would only report that.
+    if (Extension(c.name) == "ogg") o.env = {{"ASAN_OPTIONS", "detect_leaks=0"}};
     const CommandResult r = RunZazuzod(c.args, o);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "zazuzod " + c.args[0] + ": cannot write " + c.name + ": File too large\n");
