@@ -106,8 +106,10 @@ TEST(OutputTarget, ALoopOfLinksIsRefusedBeforeAnythingIsMade) {
   WriteFile(dir / "end", "end");
   std::string previous = "end";
   for (int i = 1; i <= 41; ++i) {
-    std::filesystem::create_symlink(previous, dir / ("l" + std::to_string(i)));
-    previous = "l" + std::to_string(i);
+    std::string link = "l";
+    link += std::to_string(i);
+    std::filesystem::create_symlink(previous, dir / link);
+    previous = link;
   }
   for (const char* name : {"loop", "l41", "loop/x"}) {
     SCOPED_TRACE(name);
