@@ -6,7 +6,11 @@
 // thread never blocks on a lock here), and a link planted at the name is replaced, never
 // written through. Where the directory takes no new file, an existing regular file at the
 // name is emptied and written in place instead; a link there is not followed, and a dump
-// that finds another one writing the file leaves it to that one rather than wait.
+// that finds another one writing the file leaves it to that one rather than wait. A file at
+// the name that the user may not write is left as it is, as the plain "w" open this stands
+// for would leave it.
+
+#include "ParamDump.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,6 +18,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -22,8 +27,7 @@
 
 namespace {
 
-// The name is relative, so the file lands in the current directory.
-constexpr const char* kDumpName = "d:\\Vexlaoutput.txt";
+constexpr const char* kDumpName = engine::kParamDumpName;
 
 class Text {
  public:
@@ -82,9 +86,17 @@ void WriteInPlace(const char* data, int length) {
   ::close(fd);  // also drops the lock
 }
 
+// A regular file at the name that the user may not write (a link there is replaced).
+bool WriteProtected() {
+  struct stat st;
+  return ::lstat(kDumpName, &st) == 0 && S_ISREG(st.st_mode) &&
+         ::faccessat(AT_FDCWD, kDumpName, W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
 }  // namespace
 
 void ZazuzodOrived::save_param_to_file() {
+  if (WriteProtected()) return;
   Text dump;
   auto line = [&dump](const char* label, float value) {
     dump.Add(label);

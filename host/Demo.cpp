@@ -10,6 +10,7 @@
 #include "HostSetup.h"
 #include "OfflineRender.h"
 #include "Options.h"
+#include "OutputTarget.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ int RunDemo(int argc, char** argv) {
   if (!ReadCommandLine(line, argc, argv, files)) return 0;
   if (files.size() > 1) throw UsageError("only one OUTPUT file is taken (zazuzod demo [OUTPUT])");
   const std::string output = files.empty() ? "demo.wav" : files[0];
+  CheckDistinctFiles({{"OUTPUT", output}});
   const int fileFormat = ChooseOutputFormat(output, out, int(kRate));
 
   auto unit = CreateInstance();  // recalls preset 0, as a host does after creation

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "../platform/iplug/QuotedText.h"
 #include "HostSetup.h"
 
 namespace {
@@ -135,7 +136,12 @@ std::string Extension(const std::string& path) {
 
 void SetCommandName(const std::string& name) { Name() = name; }
 const std::string& CommandName() { return Name(); }
-void Note(const std::string& text) { std::fprintf(stderr, "%s: %s\n", Name().c_str(), text.c_str()); }
+// A message is one line with no control character of its own: any in it came with a user's
+// text (a name, a value), and is quoted so that it can neither break the line nor drive the
+// terminal.
+void Note(const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", Name().c_str(), iplug::QuoteControls(text).c_str());
+}
 
 namespace {
 // The text after one optional plus sign, or null when a second sign follows it.

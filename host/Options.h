@@ -27,7 +27,7 @@ bool ReadCommandLine(const CommandLine& line, int argc, char** argv, std::vector
 // "zazuzod process": the start of every message; set by main.
 void SetCommandName(const std::string& name);
 const std::string& CommandName();
-// One line on stderr: "zazuzod process: TEXT".
+// One line on stderr: "zazuzod process: TEXT", its control characters quoted.
 void Note(const std::string& text);
 
 // Numbers are read one way everywhere: the whole text, in the C locale, finite, with no

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "../engine/ParamDump.h"
 #include "HostSetup.h"
 
 namespace {
@@ -21,6 +23,20 @@ namespace {
 constexpr int kSlots = 8;
 char gTemporary[kSlots][PATH_MAX];
 volatile sig_atomic_t gUsed[kSlots];
+
+// Set when the file-size limit refused a write: the write then fails with EFBIG, which a
+// library writing our descriptor may not pass on.
+volatile sig_atomic_t gSizeLimitHit;
+
+void OnSizeLimit(int) { gSizeLimitHit = 1; }
+
+// True when a write was refused by the size limit and this file has reached it.
+bool AtSizeLimit(int fd) {
+  struct rlimit limit {};
+  struct stat st {};
+  return gSizeLimitHit && ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+         ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && rlim_t(st.st_size) >= limit.rlim_cur;
+}
 
 void OnSignal(int sig) {
   for (int i = 0; i < kSlots; ++i)
@@ -62,19 +78,33 @@ std::string Folder(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The file a chain of symbolic links ends at (the name itself when it is no link).
-std::string LinkEnd(const std::string& name) {
-  std::string path = name;
+// The system's limit on the links one name may pass through.
+constexpr int kMaxLinks = 40;
+
+[[noreturn]] void ThrowLinkLoop(const std::string& name) {
+  throw IoError("cannot write " + name + ": " + std::strerror(ELOOP));
+}
+
+// The file a chain of symbolic links ends at (the name itself when it is no link); false
+// for a chain longer than the system follows, or a loop, which names no file.
+bool FollowLinks(const std::string& name, std::string& path) {
+  path = name;
   char buf[PATH_MAX];
-  for (int hop = 0; hop < 40; ++hop) {
+  for (int hop = 0; hop <= kMaxLinks; ++hop) {
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
     const ssize_t n = ::readlink(path.c_str(), buf, sizeof buf - 1);
-    if (n < 0) return path;
+    if (n <= 0) return true;
     const std::string target(buf, size_t(n));
     path = target[0] == '/' ? target : Folder(path) + "/" + target;
   }
-  return path;
+  return false;
+}
+
+std::string LinkEnd(const std::string& name) {
+  std::string end;
+  if (!FollowLinks(name, end)) ThrowLinkLoop(name);
+  return end;
 }
 
 // Every byte, across short writes and interruptions; 0 or the errno.
@@ -91,8 +121,10 @@ int WriteAll(int fd, const char* data, size_t size) {
   return 0;
 }
 
-// The path once resolved, for a name that may not exist yet.
-std::string Resolved(const std::string& name) {
+// The path once resolved, for a name that may not exist yet (or a link to such a name).
+std::string Resolved(const std::string& given) {
+  std::string name;
+  if (!FollowLinks(given, name)) name = given;
   if (char* r = ::realpath(name.c_str(), nullptr)) {
     std::string out = r;
     std::free(r);
@@ -111,10 +143,14 @@ std::string Resolved(const std::string& name) {
 enum class TargetKind { kNew, kFile, kFolder, kDirect };
 
 // What a name is now, with its status where it exists. "-" and anything but a regular file
-// or a folder (a device, a FIFO) are written directly.
+// or a folder (a device, a FIFO) are written directly. A loop of links, or a chain longer
+// than the system follows, is no file: an IoError, before anything is made.
 TargetKind TargetKindOf(const std::string& name, struct stat& st) {
   if (name == "-") return TargetKind::kDirect;
-  if (::stat(name.c_str(), &st) != 0) return TargetKind::kNew;
+  if (::stat(name.c_str(), &st) != 0) {
+    if (errno == ELOOP) ThrowLinkLoop(name);
+    return TargetKind::kNew;
+  }
   if (S_ISDIR(st.st_mode)) return TargetKind::kFolder;
   return S_ISREG(st.st_mode) ? TargetKind::kFile : TargetKind::kDirect;
 }
@@ -144,7 +180,9 @@ OutputTarget::OutputTarget(const std::string& name) : mName(name) {
   if (mDirect) {
     if (name == "-") {
       mName = "standard output";
+      mStandardOutput = true;
       mFd = STDOUT_FILENO;
+      if (StandardStreamHeld(STDOUT_FILENO)) Fail(EBADF);
       return;
     }
     mFd = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
@@ -153,6 +191,9 @@ OutputTarget::OutputTarget(const std::string& name) : mName(name) {
     return;
   }
   mFinal = LinkEnd(name);
+  // The rename needs only the folder's permission: a file the user may not write is left as
+  // it is, as cp and a shell redirection leave it.
+  if (exists && ::faccessat(AT_FDCWD, mFinal.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES) Fail(EACCES);
   const std::string folder = Folder(mFinal);
   std::string templ = folder + "/.zazuzod-XXXXXX";
   {
@@ -194,9 +235,12 @@ OutputTarget::~OutputTarget() {
   }
 }
 
-void OutputTarget::Fail(int error) const {
-  throw IoError("cannot write " + mName + ": " + std::strerror(error));
+std::string OutputTarget::Failure(int error) const {
+  return (mStandardOutput ? std::string("cannot write to standard output") : "cannot write " + mName) + ": " +
+         std::strerror(error);
 }
+
+void OutputTarget::Fail(int error) const { throw IoError(Failure(error)); }
 
 int OutputTarget::LibraryFd() {
   if (!mDirect) return mFd;
@@ -222,8 +266,9 @@ int OutputTarget::LibraryFd() {
 }
 
 std::string OutputTarget::CopyError() const {
+  if (!mTemporary.empty() && mFd >= 0 && AtSizeLimit(mFd)) return Failure(EFBIG);
   if (!mCopyErrno) return "";
-  return "cannot write " + mName + ": " + std::strerror(mCopyErrno);
+  return Failure(mCopyErrno);
 }
 
 void OutputTarget::EndCopy() {
@@ -240,7 +285,7 @@ void OutputTarget::Write(const void* data, size_t size) {
 
 void OutputTarget::Commit() {
   EndCopy();
-  if (mCopyErrno) Fail(mCopyErrno);
+  if (const std::string error = CopyError(); !error.empty()) throw IoError(error);
   if (mOwnFd) {
     const int closed = ::close(mFd);
     mFd = -1;
@@ -260,8 +305,37 @@ void InstallSignalHandlers() {
   sigemptyset(&sa.sa_mask);
   for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&sa.sa_mask, s);
   for (int s : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(s, &sa, nullptr);
-  // A closed pipe is a write error with a message, not a silent end.
+  // A closed pipe is a write error with a message, not a silent end; so is a file past the
+  // size limit, whose temporary file is then removed.
   std::signal(SIGPIPE, SIG_IGN);
+  struct sigaction size {};
+  size.sa_handler = OnSizeLimit;
+  size.sa_flags = SA_RESTART;
+  sigemptyset(&size.sa_mask);
+  ::sigaction(SIGXFSZ, &size, nullptr);
+}
+
+bool StandardStreamHeld(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags < 0 || (flags & O_PATH) != 0;
+}
+
+bool HoldClosedStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    // The lowest free number: this one, as every one below it is open.
+    const int held = ::open("/", O_PATH);
+    if (held != fd) {
+      if (held >= 0) ::close(held);
+      return false;
+    }
+  }
+  return true;
+}
+
+void CheckStandardInput(const std::string& input) {
+  if (input == "-" && StandardStreamHeld(STDIN_FILENO))
+    throw IoError(std::string("cannot read standard input: ") + std::strerror(EBADF));
 }
 
 void CheckDistinctFiles(const std::vector<std::pair<std::string, std::string>>& files) {
@@ -270,17 +344,26 @@ void CheckDistinctFiles(const std::vector<std::pair<std::string, std::string>>& 
     bool exists;
     struct stat st;
     std::string resolved;
+    bool Same(const Seen& o) const {
+      const bool sameNode = exists && o.exists && st.st_dev == o.st.st_dev && st.st_ino == o.st.st_ino;
+      return sameNode || resolved == o.resolved;
+    }
   };
+  const auto see = [](const std::string* label, const std::string& name) {
+    Seen s{label, false, {}, Resolved(name)};
+    s.exists = ::stat(name.c_str(), &s.st) == 0;
+    return s;
+  };
+  // Every recall replaces the dump: a file of that name would be lost before it is read, or
+  // replaced by a dump after it is written.
+  const Seen dump = see(nullptr, engine::kParamDumpName);
   std::vector<Seen> seen;
   for (const auto& [label, name] : files) {
     if (name.empty() || name == "-") continue;
-    Seen s{&label, false, {}, Resolved(name)};
-    s.exists = ::stat(name.c_str(), &s.st) == 0;
-    for (const Seen& o : seen) {
-      const bool sameNode = s.exists && o.exists && s.st.st_dev == o.st.st_dev && s.st.st_ino == o.st.st_ino;
-      if (sameNode || s.resolved == o.resolved)
-        throw UsageError(*o.label + " and " + label + " name the same file, " + name);
-    }
+    const Seen s = see(&label, name);
+    if (s.Same(dump)) throw UsageError(name + " is the parameter dump's file, which every recall rewrites");
+    for (const Seen& o : seen)
+      if (s.Same(o)) throw UsageError(*o.label + " and " + label + " name the same file, " + name);
     seen.push_back(s);
   }
 }

@@ -31,6 +31,8 @@ int PrintVersion() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First of all: a file opened later must never take the number of a closed standard stream.
+  if (!HoldClosedStandardStreams()) return 1;
   InstallSignalHandlers();
   if (argc < 2) {
     std::fputs(kUsage, stderr);
@@ -45,7 +47,7 @@ int main(int argc, char** argv) {
     }
     if (!std::strcmp(cmd, "--version")) return PrintVersion();
   } catch (const IoError& e) {
-    std::fprintf(stderr, "zazuzod: %s\n", e.what());
+    Note(e.what());
     return 1;
   }
   const struct {
@@ -58,13 +60,13 @@ int main(int argc, char** argv) {
     try {
       return c.run(argc - 2, argv + 2);
     } catch (const UsageError& e) {
-      std::fprintf(stderr, "zazuzod %s: %s\n", c.name, e.what());
+      Note(e.what());
       return 2;
     } catch (const IoError& e) {
-      std::fprintf(stderr, "zazuzod %s: %s\n", c.name, e.what());
+      Note(e.what());
       return 1;
     }
   }
-  std::fprintf(stderr, "zazuzod: unknown command '%s' (try 'zazuzod --help')\n", cmd);
+  Note("unknown command '" + std::string(cmd) + "' (try 'zazuzod --help')");
   return 2;
 }

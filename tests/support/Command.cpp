@@ -1,6 +1,7 @@
 #include "support/Command.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -78,7 +79,15 @@ CommandResult RunProgram(const std::string& program, const std::vector<std::stri
   if (pid < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
   if (pid == 0) {
     if (::dup2(in.fd[0], 0) < 0 || ::dup2(out.fd[1], 1) < 0 || ::dup2(err.fd[1], 2) < 0) ::_exit(127);
+    if (options.user &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(*options.user)) != 0 || ::setuid(*options.user) != 0))
+      ::_exit(127);
     if (!workDir.empty() && ::chdir(workDir.c_str()) != 0) ::_exit(127);
+    if (options.fileSizeLimit) {
+      const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+    }
+    for (const int fd : options.closed) ::close(fd);
     ::execve(argv[0], argv.data(), envp.data());
     static const char kFailed[] = "zazuzod test support: cannot run the binary\n";
     [[maybe_unused]] const ssize_t n = ::write(2, kFailed, sizeof kFailed - 1);

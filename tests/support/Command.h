@@ -2,6 +2,7 @@
 // Runs the built zazuzod as a user runs it, without a shell: the arguments are passed as
 // they stand, so no quoting is needed, and its output is caught in memory.
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <filesystem>
@@ -19,6 +20,9 @@ struct CommandOptions {
   std::string input;              // its standard input, then end of file
   std::filesystem::path workDir;  // empty: this process's working directory
   Env env;
+  std::vector<int> closed;              // standard descriptors (0, 1, 2) it starts with closed
+  std::optional<rlim_t> fileSizeLimit;  // the largest file it may write, in bytes (`ulimit -f`)
+  std::optional<uid_t> user;            // runs as this user, with the group of that number alone
 };
 
 struct CommandResult {

@@ -207,6 +207,43 @@ TEST(ParamDump, ADirectoryThatTakesNoNewFile) {
   }
 }
 
+// In a directory the user may write, a file at the name that the user may not write is left
+// as it is, as the plain "w" open the dump stands for would leave it; root may write it.
+TEST(ParamDump, AFileTheUserMayNotWriteIsLeftAlone) {
+  constexpr uid_t kNobody = 65534;
+  const bool root = ::geteuid() == 0;
+  const struct {
+    const char* what;
+    mode_t mode;
+    bool asUser;  // run as an ordinary user (nobody, when the test runs as root)
+    bool replaced;
+  } cases[] = {
+      {"a read-only file of the user's", 0444, true, false},
+      {"a writable file of the user's", 0644, true, true},
+      {"a read-only file, as root", 0444, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.asUser && !root) continue;
+    ScratchWorkDir dir;
+    auto unit = NewUnit();
+    SetMembers(Plug(*unit));
+    WriteFile(kDumpName, "stale", c.mode);
+    if (root) {
+      ASSERT_EQ(::chown(dir.Path().c_str(), kNobody, kNobody), 0);
+      ASSERT_EQ(::chown(kDumpName, kNobody, kNobody), 0);
+    }
+    const auto dump = [&] {
+      Plug(*unit).save_param_to_file();
+      return 0;
+    };
+    EXPECT_EQ(c.asUser ? AsUnprivilegedUser(dump) : dump(), 0);
+    EXPECT_EQ(ReadFile(kDumpName), c.replaced ? kExpected : "stale");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1)
+        << "temporary files left";
+  }
+}
+
 TEST(ParamDump, ConcurrentDumpsNeverInterleave) {
   ScratchWorkDir dir;
   auto unit = NewUnit();

@@ -10,6 +10,8 @@
 
 #include "HostTestUtil.h"
 #include "host/AudioFile.h"
+#include "host/Options.h"
+#include "support/Instances.h"
 
 using namespace testsupport;
 
@@ -299,6 +301,324 @@ TEST_F(Commands, ClippingAndTruncatedInputAreReported) {
   r = RunZazuzod({"editor", dir / "e.png", "--input", claims, "--seconds", "0.05"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");  // only 0.05 seconds read: the end is never reached
+}
+
+}  // namespace
+
+namespace {
+
+// Runs in `dir` (where the parameter dump lands too).
+CommandOptions In(const Scratch& dir) {
+  CommandOptions o;
+  o.workDir = dir.Path();
+  return o;
+}
+
+bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
+
+// A standard descriptor closed at start is held, so that no file the command opens takes its
+// number: what was meant for the reader fails to be written, and never lands in a file.
+TEST_F(Commands, AClosedStandardStreamIsNeverAFile) {
+  const std::string audio = ReadFile(in);
+  const std::string kStdout = "cannot write to standard output: Bad file descriptor";
+  const std::string kStdin = "cannot read standard input: Bad file descriptor";
+  const struct {
+    std::vector<int> closed;
+    std::vector<std::string> args;
+    bool piped;  // the input on standard input
+    int status;
+    std::string said;  // the message after "zazuzod COMMAND: "; empty: none
+    std::vector<std::string> made;
+  } cases[] = {
+      {{1}, {"process", "-", "-", "--save-state", "s.plist"}, true, 1, kStdout, {}},
+      {{1}, {"process", "-", "-", "--type", "ogg"}, true, 1, kStdout, {}},
+      {{1}, {"process", in, "out.wav", "--save-state", "s.plist"}, false, 0, "", {"out.wav", "s.plist"}},
+      {{1}, {"editor", "e.png", "--drag", "171,295,-30"}, false, 1, kStdout, {}},
+      {{1}, {"editor", "-"}, false, 1, kStdout, {}},
+      {{1}, {"info", "--save-state", "-"}, false, 1, kStdout, {}},
+      {{1}, {"info", "--json", "--save-state", "s.plist"}, false, 1, kStdout, {"s.plist"}},
+      {{1}, {"demo", "-"}, false, 1, kStdout, {}},
+      {{1}, {"demo", "d.wav"}, false, 1, kStdout, {"d.wav"}},
+      {{0}, {"process", "-", "out.wav"}, false, 1, kStdin, {}},
+      {{0}, {"editor", "e.png", "--input", "-", "--seconds", "1"}, false, 1, kStdin, {}},
+      {{0, 1, 2},
+       {"process", in, "out.wav", "--save-state", "s.plist"},
+       false,
+       0,
+       "",
+       {"out.wav", "s.plist"}},
+      {{0, 1, 2}, {"demo", "d.wav"}, false, 1, "", {"d.wav"}},
+      {{2}, {"process", in, "out.wav", "--tempo", "0"}, false, 0, "", {"out.wav"}},
+      {{2}, {"info", "--save-state", "s.plist", "--set", "VOLUME=2"}, false, 0, "", {"s.plist"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testsupport::CommandLine(c.args) + " with " + std::to_string(c.closed.size()) + " closed");
+    Scratch here;
+    CommandOptions o = In(here);
+    o.closed = c.closed;
+    if (c.piped) o.input = audio;
+    const CommandResult r = RunZazuzod(c.args, o);
+    EXPECT_EQ(r.status, c.status);
+    const bool errOpen = std::find(c.closed.begin(), c.closed.end(), 2) == c.closed.end();
+    EXPECT_EQ(r.err, c.said.empty() || !errOpen ? "" : "zazuzod " + c.args[0] + ": " + c.said + "\n");
+    // A dump, where one was written, is whole.
+    if (std::filesystem::exists(here / kDumpName)) {
+      const std::string dump = ReadFile(here / kDumpName);
+      EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 29);
+      EXPECT_TRUE(StartsWith(dump, "ap -> f_lfo_amp ="));
+      std::filesystem::remove(here / kDumpName);
+    }
+    EXPECT_EQ(here.Names(), c.made);
+    // What was made holds what it should, and nothing meant for a reader.
+    for (const std::string& name : c.made) {
+      const std::string bytes = ReadFile(here / name);
+      if (Extension(name) == "plist") {
+        EXPECT_TRUE(StartsWith(bytes, "<?xml")) << name;
+      } else {
+        EXPECT_TRUE(StartsWith(bytes, "RIFF")) << name;
+        EXPECT_GT(ReadAudioFile(here / name).Frames(), 0u) << name;
+      }
+    }
+  }
+}
+
+// Messages about missing bitmaps on a closed stderr are lost, never drawn into the picture.
+TEST_F(Commands, AClosedStderrLeavesThePictureAsItIs) {
+  Scratch empty;
+  CommandOptions o = In(dir);
+  o.env = {{"ZAZUZOD_RESOURCES", empty.Dir()}, {"XDG_MUSIC_DIR", empty.Dir()}, {"HOME", empty.Dir()}};
+  CommandResult r = RunZazuzod({"editor", "open.png"}, o);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NE(r.err.find("not found"), std::string::npos) << r.err;
+  o.closed = {2};
+  r = RunZazuzod({"editor", "closed.png"}, o);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(ReadFile(dir / "closed.png"), ReadFile(dir / "open.png"));
+}
+
+// A loop of links, or a chain longer than the system follows, names no file: nothing is
+// made or replaced, and every link stays as it was.
+TEST_F(Commands, ALoopOfLinksIsNoFileToWrite) {
+  for (const char* name : {"loop.wav", "loop.png", "loop.plist"})
+    std::filesystem::create_symlink(name, dir / name);
+  std::filesystem::create_symlink("b.wav", dir / "a.wav");
+  std::filesystem::create_symlink("a.wav", dir / "b.wav");
+  std::ofstream(dir / "end.wav") << "end";
+  std::string previous = "end.wav";
+  for (int i = 1; i <= 41; ++i) {
+    const std::string link = "chain" + std::to_string(i) + ".wav";
+    std::filesystem::create_symlink(previous, dir / link);
+    previous = link;
+  }
+  const auto links = [this] {
+    std::vector<std::string> all;
+    for (const std::string& n : dir.Names())
+      if (std::filesystem::is_symlink(dir / n))
+        all.push_back(n + " -> " + std::filesystem::read_symlink(dir / n).string());
+    return all;
+  };
+  const std::vector<std::string> before = links(), names = dir.Names();
+  const struct {
+    std::vector<std::string> args;
+    std::string name;
+  } cases[] = {
+      {{"process", in, "loop.wav"}, "loop.wav"},
+      {{"process", in, "a.wav"}, "a.wav"},
+      {{"process", in, "chain41.wav"}, "chain41.wav"},
+      {{"process", in, "out.wav", "--save-state", "loop.plist"}, "loop.plist"},
+      {{"demo", "loop.wav"}, "loop.wav"},
+      {{"info", "--save-state", "loop.plist"}, "loop.plist"},
+      {{"editor", "loop.png"}, "loop.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testsupport::CommandLine(c.args));
+    const CommandResult r = RunZazuzod(c.args, In(dir));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "zazuzod " + c.args[0] + ": cannot write " + c.name + ": Too many levels of symbolic links\n");
+    EXPECT_EQ(r.out, "");
+    std::filesystem::remove(dir / kDumpName);
+    EXPECT_EQ(dir.Names(), names);
+    EXPECT_EQ(links(), before);
+  }
+  // Forty links are followed to the file, which is replaced.
+  const CommandResult r = RunZazuzod({"process", in, "chain40.wav"}, In(dir));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadAudioFile(dir / "end.wav").Frames(), 4800u);
+  EXPECT_EQ(links(), before);
+}
+
+// Past the file-size limit a write fails: no signal ends the run, the message says why, and
+// the temporary file goes.
+TEST_F(Commands, AFileSizeLimitFailsTheWriteAndLeavesNoTemporaryFile) {
+  StereoAudio noise;
+  noise.sampleRate = 48000;
+  uint32_t state = 1;
+  for (int i = 0; i < 96000; ++i) {
+    state = state * 1664525u + 1013904223u;
+    noise.left.push_back(float(int32_t(state)) / 4294967296.f);
+    noise.right.push_back(float(int32_t(state >> 3)) / 4294967296.f);
+  }
+  WriteAudioFile(dir / "noise.wav", noise, SampleFormat::kFloat);
+  std::ofstream(dir / "kept.wav") << "kept";
+  const struct {
+    std::vector<std::string> args;
+    std::string name;
+    rlim_t limit;
+  } cases[] = {
+      {{"process", "noise.wav", "new.wav"}, "new.wav", 8192},
+      {{"process", "noise.wav", "kept.wav"}, "kept.wav", 8192},
+      {{"process", "noise.wav", "new.flac"}, "new.flac", 8192},
+      {{"process", "noise.wav", "new.ogg"}, "new.ogg", 8192},
+      {{"process", "noise.wav", "new.opus"}, "new.opus", 8192},
+      {{"process", "noise.wav", "new.mp3"}, "new.mp3", 8192},
+      {{"process", "noise.wav", "new.aiff", "--format", "pcm16"}, "new.aiff", 8192},
+      {{"demo", "new.wav"}, "new.wav", 8192},
+      {{"editor", "new.png"}, "new.png", 8192},
+      {{"info", "--save-state", "new.plist"}, "new.plist", 1024},  // the dump still fits
+  };
+  const std::vector<std::string> names = {"in.wav", "kept.wav", "noise.wav"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testsupport::CommandLine(c.args));
+    CommandOptions o = In(dir);
+    o.fileSizeLimit = c.limit;
+    // libsndfile's Vorbis writer keeps its encoder's memory after a failed write; the run
+    // ends at once, so a leak check under the address sanitizer would only report that.
+    if (Extension(c.name) == "ogg") o.env = {{"ASAN_OPTIONS", "detect_leaks=0"}};
+    const CommandResult r = RunZazuzod(c.args, o);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "zazuzod " + c.args[0] + ": cannot write " + c.name + ": File too large\n");
+    std::filesystem::remove(dir / kDumpName);
+    EXPECT_EQ(dir.Names(), names);
+    EXPECT_EQ(ReadFile(dir / "kept.wav"), "kept");
+  }
+}
+
+// A rename needs only the folder's permission; a file the user may not write is refused, as
+// cp and a shell redirection refuse it. Root, which may write it, replaces it.
+TEST_F(Commands, AWriteProtectedFileIsLeftAsItIs) {
+  const bool root = ::geteuid() == 0;
+  constexpr uid_t kNobody = 65534;
+  if (root) {
+    ASSERT_EQ(::chown(dir.Dir().c_str(), kNobody, kNobody), 0);
+  }
+  const auto plant = [this, root](const std::string& name) {
+    std::ofstream(dir / name) << "mine";
+    ::chmod((dir / name).c_str(), 0444);
+    if (root) {
+      ASSERT_EQ(::chown((dir / name).c_str(), kNobody, kNobody), 0);
+    }
+  };
+  for (const char* name : {"p.wav", "p.png", "p.plist"}) plant(name);
+  ::chmod(in.c_str(), 0644);
+  std::filesystem::create_symlink("p.wav", dir / "link.wav");
+  const struct {
+    std::vector<std::string> args;
+    std::string name;  // as said
+    std::string file;  // the file that stays
+  } cases[] = {
+      {{"process", "in.wav", "p.wav"}, "p.wav", "p.wav"},
+      {{"process", "in.wav", "link.wav"}, "link.wav", "p.wav"},
+      {{"process", "in.wav", "out.wav", "--save-state", "p.plist"}, "p.plist", "p.plist"},
+      {{"demo", "p.wav"}, "p.wav", "p.wav"},
+      {{"info", "--save-state", "p.plist"}, "p.plist", "p.plist"},
+      {{"editor", "p.png"}, "p.png", "p.png"},
+  };
+  CommandOptions user = In(dir);
+  if (root) user.user = kNobody;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testsupport::CommandLine(c.args));
+    const CommandResult r = RunZazuzod(c.args, user);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "zazuzod " + c.args[0] + ": cannot write " + c.name + ": Permission denied\n");
+    EXPECT_EQ(ReadFile(dir / c.file), "mine");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.wav"));
+    std::filesystem::remove(dir / kDumpName);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"in.wav", "link.wav", "p.plist", "p.png", "p.wav"}));
+  }
+  // A file of its own that it may write is replaced.
+  ::chmod((dir / "p.wav").c_str(), 0644);
+  CommandResult r = RunZazuzod({"process", "in.wav", "p.wav"}, user);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadAudioFile(dir / "p.wav").Frames(), 4800u);
+  if (!root) return;
+  r = RunZazuzod({"info", "--save-state", "p.plist"}, In(dir));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(StartsWith(ReadFile(dir / "p.plist"), "<?xml"));
+  struct stat st {};
+  ::stat((dir / "p.plist").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  EXPECT_EQ(st.st_uid, kNobody);
+}
+
+// Every recall replaces the dump's file: named as an input it would be lost before it is
+// read, as an output it would replace the dump or be replaced by it.
+TEST_F(Commands, TheDumpsFileIsNoFileOfTheCommand) {
+  ASSERT_EQ(RunZazuzod({"info", "--save-state", kDumpName}, In(dir)).status, 2);
+  ASSERT_EQ(RunZazuzod({"info", "--save-state", "state.plist"}, In(dir)).status, 0);
+  const std::string state = ReadFile(dir / "state.plist");
+  std::filesystem::copy_file(dir / "state.plist", dir / kDumpName,
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::create_hard_link(dir / kDumpName, dir / "hard.plist");
+  std::filesystem::create_symlink(kDumpName, dir / "soft.plist");
+  std::filesystem::create_symlink(kDumpName, dir / "soft.wav");
+  const std::string dump = std::string("./") + kDumpName;
+  const struct {
+    std::vector<std::string> args;
+    std::string name;
+  } cases[] = {
+      {{"info", "--state", kDumpName}, kDumpName},
+      {{"info", "--state", "hard.plist"}, "hard.plist"},
+      {{"info", "--state", "soft.plist"}, "soft.plist"},
+      {{"info", "--save-state", dump}, dump},
+      {{"process", kDumpName, "out.wav"}, kDumpName},
+      {{"process", in, "out.wav", "--state", "hard.plist"}, "hard.plist"},
+      {{"process", in, "soft.wav"}, "soft.wav"},
+      {{"process", in, kDumpName, "--type", "wav"}, kDumpName},
+      {{"process", in, "out.wav", "--save-state", "soft.plist"}, "soft.plist"},
+      {{"editor", "e.png", "--input", kDumpName, "--seconds", "1"}, kDumpName},
+      {{"editor", "e.png", "--state", "soft.plist"}, "soft.plist"},
+      {{"demo", "soft.wav"}, "soft.wav"},
+  };
+  const std::vector<std::string> names = dir.Names();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testsupport::CommandLine(c.args));
+    const CommandResult r = RunZazuzod(c.args, In(dir));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "zazuzod " + c.args[0] + ": " + c.name +
+                         " is the parameter dump's file, which every recall rewrites\n");
+    EXPECT_EQ(ReadFile(dir / kDumpName), state);
+    EXPECT_EQ(dir.Names(), names);
+  }
+  // A link to the name where no dump is yet names it all the same.
+  std::filesystem::remove(dir / kDumpName);
+  const CommandResult r = RunZazuzod({"demo", "soft.wav"}, In(dir));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_FALSE(std::filesystem::exists(dir / kDumpName));
+}
+
+// A message echoes a user's text with its control characters quoted: it stays one line.
+TEST_F(Commands, MessagesQuoteTheControlCharactersTheyEcho) {
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"info", "--set", "0=\n1"}, "zazuzod info: --set 0: '\\n1' is not a number\n"},
+      {{"info", "--preset", "a\rb\tc"}, "zazuzod info: unknown preset 'a\\rb\\tc'; the nearest are "},
+      {{"bad\x1b[31m"}, "zazuzod: unknown command 'bad\\x1b[31m' (try 'zazuzod --help')\n"},
+      {{"process", dir / "no\nsuch.wav", "out.wav"},
+       "zazuzod process: cannot read " + dir.Dir() + "/no\\nsuch.wav: No such file or directory\n"},
+      {{"process", in, "out.wav", "--set", "VOLUME=\x7f"},
+       "zazuzod process: --set VOLUME: '\\x7f' is not a number\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testsupport::CommandLine(c.args));
+    const CommandResult r = RunZazuzod(c.args, In(dir));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+  }
 }
 
 }  // namespace

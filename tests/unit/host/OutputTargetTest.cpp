@@ -8,6 +8,7 @@
 #include "HostTestUtil.h"
 #include "host/HostSetup.h"
 #include "host/OutputTarget.h"
+#include "support/Instances.h"
 
 using namespace testsupport;
 
@@ -95,6 +96,40 @@ TEST(OutputTarget, ALinkStaysAndTheFileItNamesIsReplaced) {
   EXPECT_EQ(ReadFile(dir / "sub/real.txt"), "new");
   EXPECT_EQ(Mode(dir / "sub/real.txt") & 07777, 0640u);
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"link.txt", "link2.txt", "sub"}));
+}
+
+// A loop, or a chain longer than the system follows, names no file: nothing is made, and
+// the links stay as they are.
+TEST(OutputTarget, ALoopOfLinksIsRefusedBeforeAnythingIsMade) {
+  Scratch dir;
+  std::filesystem::create_symlink("loop", dir / "loop");
+  WriteFile(dir / "end", "end");
+  std::string previous = "end";
+  for (int i = 1; i <= 41; ++i) {
+    std::string link = "l";
+    link += std::to_string(i);
+    std::filesystem::create_symlink(previous, dir / link);
+    previous = link;
+  }
+  for (const char* name : {"loop", "l41", "loop/x"}) {
+    SCOPED_TRACE(name);
+    try {
+      OutputTarget t(dir / name);
+      ADD_FAILURE();
+    } catch (const IoError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "cannot write " + (dir / name) + ": Too many levels of symbolic links");
+    }
+    EXPECT_EQ(dir.Names().size(), 43u);
+    EXPECT_EQ(std::filesystem::read_symlink(dir / "loop"), "loop");
+  }
+  {
+    OutputTarget t(dir / "l40");
+    Put(t, "new");
+    t.Commit();
+  }
+  EXPECT_EQ(ReadFile(dir / "end"), "new");
+  EXPECT_EQ(dir.Names().size(), 43u);
 }
 
 TEST(OutputTarget, AMissingOrUnwritableFolderIsFoundAtOnce) {
@@ -194,6 +229,25 @@ TEST(OutputTarget, TheSameFileNamedTwiceIsRefused) {
   // Two names of a file that does not exist yet.
   EXPECT_THROW(CheckDistinctFiles({{"OUTPUT", dir / "n.wav"}, {"--save-state", dir / "sub/../n.wav"}}),
                UsageError);
+}
+
+// The parameter dump's file in the working directory, by any name, is no file of a command.
+TEST(OutputTarget, TheDumpsFileIsRefusedByAnyName) {
+  ScratchWorkDir dir;
+  std::filesystem::create_symlink(kDumpName, "early.wav");  // before there is a dump
+  WriteFile(kDumpName, "dump");
+  std::filesystem::create_hard_link(kDumpName, "hard.wav");
+  std::filesystem::create_symlink(kDumpName, "soft.wav");
+  for (const std::string& name :
+       {std::string(kDumpName), "./" + std::string(kDumpName), (dir.Path() / kDumpName).string(),
+        std::string("hard.wav"), std::string("soft.wav"), std::string("early.wav")}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(UsageMessage([&] {
+                CheckDistinctFiles({{"INPUT", "other.wav"}, {"OUTPUT", name}});
+              }),
+              name + " is the parameter dump's file, which every recall rewrites");
+  }
+  EXPECT_NO_THROW(CheckDistinctFiles({{"INPUT", "other.wav"}, {"OUTPUT", "sub/" + std::string(kDumpName)}}));
 }
 
 }  // namespace
