@@ -20,6 +20,7 @@ for name in state state_file render; do
   # Deep or repetitive binary state files take more than the default length to build.
   extra=()
   if [ "$name" != render ]; then extra=(-max_len=1048576); fi
+  if [ -f "$root/fuzz/$name.dict" ]; then extra+=(-dict="$root/fuzz/$name.dict"); fi
   echo "fuzz_$name: ${seconds}s in $work/$name" >&2
   if ! (cd "$work/$name" && "$build/fuzz_$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
         -print_final_stats=1 "${extra[@]}" -artifact_prefix="$work/$name/" corpus "$root/fuzz/corpus/$name" \

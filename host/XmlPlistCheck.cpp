@@ -27,8 +27,8 @@ class Scanner {
   Scanner(const uint8_t* bytes, size_t size) : mBytes(bytes), mEnd(size) {}
 
   // A 0 byte needs no rule of its own. In text the reader keeps it (the walk reads strings by
-  // pointer and length, and a key is cut short at it); in a tag name it would cut the name
-  // short, which this scan does not do, so such a file is found broken and not handed over.
+  // pointer and length, and a key is cut short at it); a tag name ends at it, as the reader's
+  // strncpy copy of the name does.
 
   bplist::Verdict Run() {
     const Step step = Scan();
@@ -139,13 +139,26 @@ class Scanner {
       }
     }
     ++mPos;
-    if (mPos + tag.size() >= mEnd || !Is(mPos, tag)) return Step::kBroken;
+    // The reader's strncmp of its copy of the name: up to and with a 0 byte the name holds.
+    const size_t nul = tag.find('\0');
+    if (mPos + tag.size() >= mEnd || !Is(mPos, tag.substr(0, nul == tag.npos ? tag.size() : nul + 1)))
+      return Step::kBroken;
     mPos += tag.size();
     SkipBlanks();
     if (mPos >= mEnd || At(mPos) != '>') return Step::kBroken;
     ++mPos;
     if (pieces && to > from)
       if (Step s = Piece(from, to, false, escaped); s != Step::kGoOn) return s;
+    return Step::kGoOn;
+  }
+
+  // libplist looks every new key up first: along the entries up to 500 of them, then in a
+  // hash table of 4096 chains that never grows, so a large dictionary costs its square.
+  Step AddEntry(uint64_t& entries) {
+    if (++entries <= 500) return Step::kGoOn;
+    const uint64_t steps = entries / 2048 + 1;  // two chains of entries / 4096
+    if (steps > kMaxKeyLookups - mLookups) return Refuse("too many dictionary keys");
+    mLookups += steps;
     return Step::kGoOn;
   }
 
@@ -200,6 +213,7 @@ class Scanner {
     }
     ++mPos;
     const std::string_view fullName(reinterpret_cast<const char*>(mBytes) + nameAt, nameLength);
+    name = name.substr(0, name.find('\0'));
 
     if (name == "plist") {
       mHasContent = false;
@@ -250,17 +264,20 @@ class Scanner {
     if (!mRoot) {
       mRoot = true;
       if (!container) return Step::kDone;
-    } else if (mLevel > 0 && mLevels[mLevel - 1] == Kind::kDict && !mKeyWaiting) {
-      return Step::kBroken;
+    } else if (mLevel > 0 && mLevels[mLevel - 1] == Kind::kDict) {
+      if (!mKeyWaiting) return Step::kBroken;
+      if (Step s = AddEntry(mEntries[mLevel - 1]); s != Step::kGoOn) return s;
     }
     mKeyWaiting = false;
     if (!container) return Step::kGoOn;
     if (mLevel == size_t(kMaxDepth)) return Refuse(kDeep);
     if (mRoot && mLevel == 0) {
+      mEntries[mLevel] = 0;
       mLevels[mLevel++] = kind;  // the root becomes the parent even when empty
       return empty ? Step::kGoOn : Push(kind);
     }
     if (empty) return Step::kGoOn;
+    mEntries[mLevel] = 0;
     mLevels[mLevel++] = kind;
     return Push(kind);
   }
@@ -291,11 +308,12 @@ class Scanner {
   size_t mEnd;
   size_t mPos = 0;
   const char* mReason = nullptr;
-  uint64_t mDecoded = 0, mUnescapeWork = 0;
+  uint64_t mDecoded = 0, mUnescapeWork = 0, mLookups = 0;
   bool mRoot = false, mHasContent = false, mKeyWaiting = false, mKeepText = false;
   std::array<Kind, 2 * size_t(kMaxDepth)> mPath{};  // open elements, <plist> included
   size_t mPathDepth = 0;
-  std::array<Kind, size_t(kMaxDepth)> mLevels{};  // the parent chain, root first
+  std::array<Kind, size_t(kMaxDepth)> mLevels{};       // the parent chain, root first
+  std::array<uint64_t, size_t(kMaxDepth)> mEntries{};  // and the entries of each
   size_t mLevel = 0;
 };
 

@@ -17,11 +17,14 @@ namespace xplist {
 // Character references unescaped, times the length of the text each one moves; about a
 // second of copying.
 inline constexpr uint64_t kMaxUnescapeWork = uint64_t(1) << 31;
+// Steps along libplist's hash chains for the keys of large dictionaries: one dictionary of
+// about 90,000 keys, a third of a second.
+inline constexpr uint64_t kMaxKeyLookups = uint64_t(1) << 21;
 
 // The same bounds as a binary file: containers on one path (kMaxDepth, and as many <plist>
 // elements again) and the decoded size (8 bytes an element, closing tags included, or a
-// piece of text, plus the text of strings, keys and data); and the work of unescaping. A file
-// the reader would refuse comes back not parsable.
+// piece of text, plus the text of strings, keys and data); and the work of unescaping and of
+// looking keys up. A file the reader would refuse comes back not parsable.
 bplist::Verdict CheckXmlPlist(const uint8_t* bytes, size_t size);
 
 }  // namespace xplist

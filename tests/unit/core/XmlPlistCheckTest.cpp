@@ -132,7 +132,7 @@ TEST(XmlPlistCheck, WhatTheReaderRefusesIsNotHandedToIt) {
   }
 }
 
-TEST(XmlPlistCheck, NulBytesInTextAreKeptAndInNamesNotHandedOver) {
+TEST(XmlPlistCheck, NulBytesAreFollowedAsTheReaderFollowsThem) {
   struct Case {
     std::string xml;
     const char* why;
@@ -145,7 +145,10 @@ TEST(XmlPlistCheck, NulBytesInTextAreKeptAndInNamesNotHandedOver) {
       {"<plist><dict><!-- \0 --></dict></plist>"s, "ok", 0},
       {"<plist><dict></dict></plist>\0"s, "ok", 0},
       {"\0<plist><dict/></plist>"s, "broken", -1},
-      {"<plist><dict\0x></dict></plist>"s, "broken", 0},  // libplist would read the name as "dict"
+      // A name ends at a 0 byte: these are a dictionary, and a string whose closing tag matches.
+      {"<plist><dict\0x><key>a</key><true/></dict></plist>"s, "ok", 1},
+      {"<plist><dict><key>a</key><string\0x>b</string\0y></dict></plist>"s, "ok", 1},
+      {"<plist><dict><key>a</key><string\0x>b</string\0></dict></plist>"s, "broken", -1},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);
@@ -202,6 +205,23 @@ TEST(XmlPlistCheck, CharacterReferencesAreBounded) {
   ScratchDir dir;
   std::ofstream(dir / "some.plist", std::ios::binary) << some;
   EXPECT_EQ(std::get<std::string>(ReadStateFile(dir / "some.plist").at("k")), std::string(1000, '&'));
+}
+
+TEST(XmlPlistCheck, LargeDictionariesAreBounded) {
+  // libplist's key look-up costs the square of a dictionary's size past 500 entries.
+  auto keys = [](size_t n) {
+    std::string xml = "<dict>";
+    for (size_t i = 0; i < n; ++i) xml += "<key>" + std::to_string(i) + "</key><true/>";
+    return xml + "</dict>";
+  };
+  const std::string fits = keys(65536);
+  ASSERT_EQ(Why(fits), "ok");
+  EXPECT_EQ(LibplistEntries(fits), 65536);
+  EXPECT_EQ(Why(keys(131072)), "too many dictionary keys");
+  // Many small ones cost nothing of it.
+  std::string small = "<dict>";
+  for (int d = 0; d < 400; ++d) small += "<key>" + std::to_string(d) + "</key>" + keys(500);
+  EXPECT_EQ(Why(small + "</dict>"), "ok");
 }
 
 TEST(XmlPlistCheck, WhatOurWriterWritesAndOrdinaryPresetsPass) {
