@@ -14,6 +14,11 @@ namespace fuzz {
 // and value types.
 void StateRestore(const uint8_t* data, size_t size);
 
+// The state-file road: the bytes of a state file through the pre-checks, libplist and the
+// walk of the root dictionary (ParseStateFile), and what libplist builds from any file that
+// passes measured against the checks' bounds.
+void StateFile(const uint8_t* data, size_t size);
+
 // Rendering: the input chooses the sample rate, the block sizes, the host time information
 // of every call and the parameter events.
 void Render(const uint8_t* data, size_t size);

@@ -11,15 +11,16 @@ shift $(($# < 2 ? $# : 2))
 
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "$@" >/dev/null
-cmake --build "$build" --target fuzz_state fuzz_render -j"$(nproc)" >/dev/null
+cmake --build "$build" --target fuzz_state fuzz_state_file fuzz_render -j"$(nproc)" >/dev/null
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zazuzod-fuzz.XXXXXX")
 status=0
-for name in state render; do
+for name in state state_file render; do
   mkdir -p "$work/$name/corpus"
   # Deep or repetitive binary state files take more than the default length to build.
   extra=()
-  if [ "$name" = state ]; then extra=(-max_len=1048576); fi
+  if [ "$name" != render ]; then extra=(-max_len=1048576); fi
+  if [ -f "$root/fuzz/$name.dict" ]; then extra+=(-dict="$root/fuzz/$name.dict"); fi
   echo "fuzz_$name: ${seconds}s in $work/$name" >&2
   if ! (cd "$work/$name" && "$build/fuzz_$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
         -print_final_stats=1 "${extra[@]}" -artifact_prefix="$work/$name/" corpus "$root/fuzz/corpus/$name" \

@@ -104,12 +104,19 @@ class Walker {
         bytes = 8;
         break;
       case 0x4:
+        bytes = n;
+        o->payload = n;
+        break;
       case 0x5:
+        if (pos > mTable || n > mTable - pos) return "object out of range";
+        if (std::memchr(mBytes + pos, 0, size_t(n))) return kNulInString;
         bytes = n;
         o->payload = n;
         break;
       case 0x6:
-        if (n > (mTable - pos) / 2) return "object out of range";
+        if (pos > mTable || n > (mTable - pos) / 2) return "object out of range";
+        for (uint64_t i = 0; i < n; ++i)
+          if (BigEndian(mBytes + pos + 2 * i, 2) == 0) return kNulInString;
         bytes = 2 * n;
         o->payload = 3 * n;  // UTF-16 units as UTF-8: at most three bytes each
         break;

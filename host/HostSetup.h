@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -52,7 +53,10 @@ float ParameterValue(const au::AudioUnit& unit, int index, const std::string& op
                      const std::string& text);
 
 // Full-state files: the dictionary as an XML property list.
-au::StateDictionary ReadStateFile(const std::string& path);                      // throws UsageError
+au::StateDictionary ReadStateFile(const std::string& path);  // throws UsageError, IoError
+// What ReadStateFile does with the bytes it read: the size cap, the pre-checks, libplist and
+// the walk of the root dictionary. Messages name `path`. Throws UsageError.
+au::StateDictionary ParseStateFile(const std::string& path, std::string_view bytes);
 void WriteStateFile(const std::string& path, const au::StateDictionary& state);  // throws IoError
 // Into a target made before the work, so that a bad folder is found at once; commits it.
 void WriteStateFile(OutputTarget& target, const au::StateDictionary& state);

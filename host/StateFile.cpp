@@ -1,5 +1,6 @@
 // State files: the full-state dictionary as an XML property list (the .aupreset layout).
 
+#include <fcntl.h>
 #include <plist/plist.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,18 +8,17 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <limits>
+#include <string_view>
 
 #include "BinaryPlistCheck.h"
 #include "HostSetup.h"
 #include "OutputTarget.h"
+#include "XmlPlistCheck.h"
 
 namespace {
 
-// Far above any state file; keeps a wrong path from reading a disk image into memory.
-constexpr std::streamoff kMaxStateFileBytes = 64 << 20;
+// Far above any state file (about 1 KB), and as much as the pre-checks let libplist decode.
+constexpr size_t kMaxStateFileBytes = 16 << 20;
 
 struct PlistDeleter {
   void operator()(plist_t p) const { plist_free(p); }
@@ -68,6 +68,56 @@ bool ToStateValue(plist_t node, au::StateValue* out) {
   }
 }
 
+// What a name that is not a regular file is, for the message.
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "not a regular file";
+}
+
+void RefuseUnlessRegular(const std::string& path, const struct stat& st) {
+  if (S_ISREG(st.st_mode)) return;
+  throw UsageError(path + " is " + KindOf(st.st_mode) + ", not a state file");
+}
+
+[[noreturn]] void CannotRead(const std::string& path, int error) {
+  const std::string message = "cannot read state file " + path + ": " + std::strerror(error);
+  if (error == EACCES || error == EPERM || error == EIO || error == ENOMEM || error == EMFILE ||
+      error == ENFILE)
+    throw IoError(message);
+  throw UsageError(message);
+}
+
+// The kind is looked at before opening, so that neither a FIFO (which would wait for a
+// writer) nor a device is opened at all; the descriptor is looked at again in case the name
+// was swapped in between, and every byte comes from it. One byte past the cap is enough to
+// know the file is too large.
+std::string ReadStateBytes(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) CannotRead(path, errno);
+  RefuseUnlessRegular(path, st);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) CannotRead(path, errno);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  if (::fstat(fd, &st) != 0) CannotRead(path, errno);
+  RefuseUnlessRegular(path, st);
+  std::string bytes;
+  char buffer[65536];
+  while (bytes.size() <= kMaxStateFileBytes) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw IoError("cannot read state file " + path + ": " + std::strerror(errno));
+    if (n == 0) break;
+    bytes.append(buffer, size_t(n));
+  }
+  return bytes;
+}
+
 plist_t FromStateValue(const au::StateValue& v) {
   if (const auto* i = std::get_if<int64_t>(&v)) return plist_new_uint(uint64_t(*i));
   if (const auto* d = std::get_if<double>(&v)) return plist_new_real(*d);
@@ -79,26 +129,16 @@ plist_t FromStateValue(const au::StateValue& v) {
 
 }  // namespace
 
-au::StateDictionary ReadStateFile(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-    throw UsageError(path + " is a folder, not a state file");
-  if (::access(path.c_str(), R_OK) != 0 && errno == EACCES)
-    throw IoError("cannot read state file " + path + ": " + std::strerror(errno));
-  std::ifstream file(path, std::ios::binary | std::ios::ate);
-  if (!file) throw UsageError("cannot read state file " + path + ": " + std::strerror(errno));
-  const std::streamoff size = file.tellg();
-  if (size < 0 || size > kMaxStateFileBytes)
+au::StateDictionary ParseStateFile(const std::string& path, std::string_view bytes) {
+  if (bytes.size() > kMaxStateFileBytes)
     throw UsageError("state file " + path + " is not a state file (too large)");
-  file.seekg(0);
-  std::string bytes(size_t(size), '\0');
-  if (!file.read(bytes.data(), size)) throw UsageError("cannot read state file " + path);
-
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  const bool binary = bytes.size() >= 8 && bytes.substr(0, 8) == "bplist00";
   const bplist::Verdict verdict =
-      bplist::CheckBinaryPlist(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+      binary ? bplist::CheckBinaryPlist(data, bytes.size()) : xplist::CheckXmlPlist(data, bytes.size());
   if (!verdict.ok()) throw UsageError("state file " + path + " is not a state file (" + verdict.reason + ")");
   plist_t root = nullptr;
-  if (!bytes.empty()) plist_from_memory(bytes.data(), uint32_t(bytes.size()), &root);
+  if (verdict.parsable && bytes.size() >= 8) plist_from_memory(bytes.data(), uint32_t(bytes.size()), &root);
   PlistPtr owner(root);
   if (!root || plist_get_node_type(root) != PLIST_DICT)
     throw UsageError("state file " + path + " is not a property list dictionary");
@@ -120,6 +160,10 @@ au::StateDictionary ReadStateFile(const std::string& path) {
   }
   std::free(it);
   return state;
+}
+
+au::StateDictionary ReadStateFile(const std::string& path) {
+  return ParseStateFile(path, ReadStateBytes(path));
 }
 
 void WriteStateFile(OutputTarget& target, const au::StateDictionary& state) {

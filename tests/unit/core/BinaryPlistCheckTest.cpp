@@ -221,6 +221,56 @@ TEST(BinaryPlistCheck, TrailerAndOffsetsAreBoundsChecked) {
   for (size_t n = 8; n < good.size(); ++n) EXPECT_NE(Why(good.substr(0, n)), "ok") << n;
 }
 
+// A dictionary of one key and one value, each an ASCII (0x5) or UTF-16 (0x6) string object.
+std::string OneEntry(const std::string& keyObject, const std::string& valueObject) {
+  Writer w;
+  std::string dict = "\xD1";
+  PutBigEndian(dict, 1, 4);
+  PutBigEndian(dict, 2, 4);
+  w.Add(dict);
+  w.Add(keyObject);
+  w.Add(valueObject);
+  return w.Bytes();
+}
+std::string Ascii(const std::string& text) { return char(0x50 | int(text.size())) + text; }
+std::string Utf16(const std::u16string& text) {
+  std::string o(1, char(0x60 | int(text.size())));
+  for (char16_t c : text) PutBigEndian(o, c, 2);
+  return o;
+}
+
+TEST(BinaryPlistCheck, StringsAndKeysHoldingNulAreRefused) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string bytes;
+    const char* why;
+  };
+  const Case cases[] = {
+      {OneEntry(Ascii("name"), Utf16(u"Ä✓")), "ok"},
+      {OneEntry(Utf16(u"name"), Ascii("x")), "ok"},
+      {OneEntry(Utf16(u"\0A"s), Ascii("x")), bplist::kNulInString},  // libplist's key getter aborts
+      {OneEntry(Utf16(u"A\0"s), Ascii("x")), bplist::kNulInString},
+      {OneEntry(Ascii("na\0me"s), Ascii("x")), bplist::kNulInString},
+      {OneEntry(Ascii("name"), Utf16(u"a\0"s)), bplist::kNulInString},
+      {OneEntry(Ascii("name"), Ascii("\0"s)), bplist::kNulInString},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Why(cases[i].bytes), cases[i].why);
+  }
+  // Deeper in the tree too: [["a\0"]].
+  Writer nested;
+  nested.Array({1});
+  nested.Array({2});
+  nested.Add(Utf16(u"a\0"s));
+  EXPECT_EQ(Why(nested.Bytes()), bplist::kNulInString);
+  // What passes reads back as UTF-8.
+  ScratchDir dir;
+  std::ofstream(dir / "utf16.bplist", std::ios::binary) << cases[0].bytes;
+  const au::StateDictionary state = ReadStateFile(dir / "utf16.bplist");
+  EXPECT_EQ(std::get<std::string>(state.at("name")), "\xC3\x84\xE2\x9C\x93");
+}
+
 TEST(BinaryPlistCheck, TheHostRefusesADeepStateFile) {
   ScratchWorkDir dir;
   std::ofstream("deep.bplist", std::ios::binary) << Chain(100000);

@@ -44,6 +44,7 @@ void Replay(const std::string& target, void (*body)(const uint8_t*, size_t)) {
 }
 
 TEST(FuzzReplay, StateRestore) { Replay("state", fuzz::StateRestore); }
+TEST(FuzzReplay, StateFile) { Replay("state_file", fuzz::StateFile); }
 TEST(FuzzReplay, Render) { Replay("render", fuzz::Render); }
 
 }  // namespace
