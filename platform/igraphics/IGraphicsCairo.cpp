@@ -289,6 +289,10 @@ namespace {
 // data says more than its picture holds.
 constexpr size_t kDecodeTableBytes = size_t(1) << 20;
 constexpr size_t kDecodeBytesPerPixel = 48;
+// stb_image decodes a JPEG's picture again for every scan, however little data the scan
+// holds: a small file of repeated scan headers takes minutes. Encoders write 1 to 4 scans,
+// or about 10 for a progressive picture.
+constexpr int kMaxJpegScans = 100;
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -326,12 +330,35 @@ std::unique_ptr<std::FILE, FileCloser> OpenRegularFile(const std::string& path,
   }
   return file;
 }
+// The scans of a JPEG file, counted up to one past the limit by their start markers; a
+// marker's bytes inside other data (a thumbnail, say) count too. 0 for another kind of file.
+// The file is read from its start and left there.
+int CountJpegScans(std::FILE* f) {
+  unsigned char buffer[65536];
+  int scans = 0;
+  bool first = true, afterFF = false;
+  size_t n;
+  while (scans <= kMaxJpegScans && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+    if (first && (n < 2 || buffer[0] != 0xFF || buffer[1] != 0xD8)) break;
+    first = false;
+    for (size_t i = 0; i < n; ++i) {
+      if (afterFF && buffer[i] == 0xDA) ++scans;
+      afterFF = buffer[i] == 0xFF;
+    }
+  }
+  std::rewind(f);
+  return scans;
+}
 }  // namespace
 
 std::shared_ptr<APIBitmap> IGraphicsCairo::LoadAPIBitmap(const std::string& path, int scale,
                                                          const BitmapLimits& limits, BitmapProblem& problem) {
   auto file = OpenRegularFile(path, limits, problem);
   if (!file) return nullptr;
+  if (const int scans = CountJpegScans(file.get()); scans > kMaxJpegScans) {
+    problem.detail = "more than " + std::to_string(kMaxJpegScans) + " JPEG scans";
+    return nullptr;
+  }
   // The size first, from the same open file that is then decoded.
   int w = 0, h = 0, comp = 0;
   {

@@ -268,3 +268,24 @@ TEST_F(LoadBitmapTest, ABitmapAtTheBoundIsDrawnPixelForPixel) {
   EXPECT_EQ(differing, 0);
   cairo_surface_destroy(source);
 }
+
+// Every scan of a JPEG decodes the whole picture again: a file of many short scans is
+// refused before any is decoded.
+TEST_F(LoadBitmapTest, AJpegOfMoreScansThanAnEncoderWritesIsRefused) {
+  const std::string scan("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 10);
+  std::string jpeg = "\xFF\xD8";
+  for (int i = 0; i < 101; ++i) jpeg += scan;
+  std::ofstream(bundle / "scans.jpg", std::ios::binary) << jpeg + "\xFF\xD9";
+  jpeg.resize(2 + 100 * scan.size());
+  std::ofstream(bundle / "fewer.jpg", std::ios::binary) << jpeg + "\xFF\xD9";
+  bool loaded = true;
+  EXPECT_EQ(LoadErrors(g, "scans.jpg", &loaded), "editor bitmap \"scans.jpg\" cannot be decoded (" +
+                                                     (bundle / "scans.jpg") +
+                                                     ": more than 100 JPEG scans); the controls that use it "
+                                                     "are left out\n");
+  EXPECT_FALSE(loaded);
+  // Within the count it goes to the decoder, which finds no frame header before the scans.
+  EXPECT_EQ(LoadErrors(g, "fewer.jpg", &loaded), "editor bitmap \"fewer.jpg\" cannot be decoded (" +
+                                                     (bundle / "fewer.jpg") +
+                                                     "); the controls that use it are left out\n");
+}
