@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "IGEditorDelegate.h"
 
@@ -18,6 +20,7 @@
 // zlib stream past the picture's size): every allocation of one decoding is counted
 // against a budget, and one that would pass it fails as an allocation failure does.
 namespace iplug::igraphics::decodebudget {
+namespace {
 constexpr size_t kHeader = alignof(std::max_align_t);
 thread_local size_t gLeft = SIZE_MAX;
 thread_local bool gExceeded = false;
@@ -29,7 +32,9 @@ void* Allocate(size_t n) {
     gExceeded = true;
     return nullptr;
   }
-  void* block = std::malloc(n + kHeader);
+  // Zeroed: a JPEG's scan may name a Huffman table its file never defined, and stb_image
+  // then indexes with what that table's memory holds.
+  void* block = std::calloc(1, n + kHeader);
   if (!block) return nullptr;
   SizeOf(block) = n;
   gLeft -= n + kHeader;
@@ -73,6 +78,7 @@ class Scope {
  private:
   size_t mSaved;
 };
+}  // namespace
 }  // namespace iplug::igraphics::decodebudget
 
 #define STBI_MALLOC(n) iplug::igraphics::decodebudget::Allocate(n)
@@ -330,24 +336,73 @@ std::unique_ptr<std::FILE, FileCloser> OpenRegularFile(const std::string& path,
   }
   return file;
 }
-// The scans of a JPEG file, counted up to one past the limit by their start markers; a
-// marker's bytes inside other data (a thumbnail, say) count too. 0 for another kind of file.
-// The file is read from its start and left there.
-int CountJpegScans(std::FILE* f) {
-  unsigned char buffer[65536];
-  int scans = 0;
-  bool first = true, afterFF = false;
-  size_t n;
-  while (scans <= kMaxJpegScans && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-    if (first && (n < 2 || buffer[0] != 0xFF || buffer[1] != 0xD8)) break;
-    first = false;
-    for (size_t i = 0; i < n; ++i) {
-      if (afterFF && buffer[i] == 0xDA) ++scans;
-      afterFF = buffer[i] == 0xFF;
+// What stb_image would trip over in a JPEG, found by walking its marker segments before it
+// is decoded: more scans than an encoder writes, a Huffman table of more codes than it has
+// room for, or a scan that uses a Huffman table no earlier segment defined (its codes would
+// be looked up in whatever that memory held).
+// Empty when there is neither, or the file is no JPEG. The file is left at its start.
+std::string JpegProblem(std::FILE* f) {
+  const auto get = [f] { return std::getc(f); };
+  const auto skip = [&](long n) {
+    while (n-- > 0 && get() != EOF) {
+    }
+  };
+  std::string problem;
+  if (get() == 0xFF && get() == 0xD8) {
+    bool dcDefined[4] = {}, acDefined[4] = {}, progressive = false;
+    int scans = 0;
+    for (int c = get(); c != EOF && problem.empty(); c = get()) {
+      if (c != 0xFF) continue;  // scan data
+      int m = get();
+      while (m == 0xFF) m = get();  // fill bytes
+      // A stuffed zero, a restart marker, TEM or SOI stands alone; the end of the picture ends it.
+      if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD8)) continue;
+      if (m == 0xD9 || m == EOF) break;
+      const int hi = get(), lo = get();
+      long left = long(hi) << 8 | lo;
+      if (lo == EOF || left < 2) break;
+      left -= 2;
+      if (m == 0xC2) progressive = true;
+      if (m == 0xC4) {
+        // Huffman tables, read as stb_image reads them: a class and number, 16 counts and
+        // the values, until the segment's length is used up or passed. More than 256 codes
+        // would be written past the table.
+        while (left > 0 && problem.empty()) {
+          const int table = get();
+          long codes = 0;
+          for (int i = 0; i < 16; ++i) codes += std::max(get(), 0);
+          if (codes > 256)
+            problem = "a JPEG Huffman table of " + std::to_string(codes) + " codes, more than 256";
+          if ((table >> 4) < 2 && (table & 15) < 4)
+            ((table >> 4) == 0 ? dcDefined : acDefined)[table & 15] = true;
+          skip(codes);
+          left -= 17 + codes;
+        }
+        left = 0;
+      } else if (m == 0xDA) {
+        if (++scans > kMaxJpegScans) {
+          problem = "more than " + std::to_string(kMaxJpegScans) + " JPEG scans";
+          break;
+        }
+        const int components = get();
+        std::vector<int> tables;
+        for (int i = 0; i < components && i < 4; ++i) get(), tables.push_back(get());
+        const int spectralStart = get(), spectralEnd = get(), approximation = get();
+        (void)spectralEnd;
+        left -= 1 + 2 * long(tables.size()) + 3;
+        // A progressive picture's DC scans use only DC tables (refinements none), its AC scans AC tables.
+        const bool usesDC = !progressive || (spectralStart == 0 && (approximation >> 4) == 0);
+        const bool usesAC = !progressive || spectralStart != 0;
+        for (int t : tables)
+          if ((usesDC && (t >> 4) < 4 && !dcDefined[t >> 4]) ||
+              (usesAC && (t & 15) < 4 && !acDefined[t & 15]))
+            problem = "a JPEG scan uses a Huffman table the file has not defined";
+      }
+      skip(left);
     }
   }
   std::rewind(f);
-  return scans;
+  return problem;
 }
 }  // namespace
 
@@ -355,8 +410,8 @@ std::shared_ptr<APIBitmap> IGraphicsCairo::LoadAPIBitmap(const std::string& path
                                                          const BitmapLimits& limits, BitmapProblem& problem) {
   auto file = OpenRegularFile(path, limits, problem);
   if (!file) return nullptr;
-  if (const int scans = CountJpegScans(file.get()); scans > kMaxJpegScans) {
-    problem.detail = "more than " + std::to_string(kMaxJpegScans) + " JPEG scans";
+  if (std::string jpeg = JpegProblem(file.get()); !jpeg.empty()) {
+    problem.detail = std::move(jpeg);
     return nullptr;
   }
   // The size first, from the same open file that is then decoded.

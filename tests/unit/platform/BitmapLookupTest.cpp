@@ -5,7 +5,10 @@
 #include <sys/sysmacros.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <vector>
 
 #include "../editor/EditorTestSupport.h"
 #include "platform/igraphics/BitmapLookup.h"
@@ -269,23 +272,79 @@ TEST_F(LoadBitmapTest, ABitmapAtTheBoundIsDrawnPixelForPixel) {
   cairo_surface_destroy(source);
 }
 
-// Every scan of a JPEG decodes the whole picture again: a file of many short scans is
-// refused before any is decoded.
+namespace jpeg {
+// An 8 x 8 grey JPEG in pieces: the start with its quantisation table, a frame header
+// (0xC0 baseline, 0xC2 progressive), a Huffman table of one code of length 1 for the value
+// 0 (no DC difference, end of block), and a scan with its one byte of data.
+const std::string kStart = std::string("\xFF\xD8\xFF\xDB\x00\x43\x00", 7) + std::string(64, '\x01');
+const std::string kEnd = "\xFF\xD9";
+std::string Frame(char kind) {
+  return std::string("\xFF\xC0\x00\x0B\x08\x00\x08\x00\x08\x01\x01\x11\x00", 13).replace(1, 1, 1, kind);
+}
+std::string Table(char classAndNumber) {
+  return std::string("\xFF\xC4\x00\x14", 4) + classAndNumber + '\x01' + std::string(15, '\0') + '\0';
+}
+std::string Scan(char tables, char from, char to, char approximation) {
+  return std::string("\xFF\xDA\x00\x08\x01\x01", 6) + tables + from + to + approximation + '\x3F';
+}
+}  // namespace jpeg
+
+// What the decoder would trip over in a JPEG's segments is refused before decoding: a scan
+// that uses a Huffman table the file has not defined (its memory would be read as one), a
+// table of more codes than the decoder has room for, also when its counts run past the
+// segment's length as the decoder reads them.
+TEST_F(LoadBitmapTest, AJpegWhoseHuffmanTablesTheDecoderCannotHoldIsRefused) {
+  using namespace jpeg;
+  const std::string undefined = "a JPEG scan uses a Huffman table the file has not defined";
+  const std::string tooMany = "a JPEG Huffman table of 272 codes, more than 256";
+  const std::string counts(16, '\x11');
+  const struct {
+    const char* name;
+    std::string file;
+    std::string problem;  // empty: it loads
+  } cases[] = {
+      {"baseline.jpg", kStart + Frame('\xC0') + Table('\x00') + Table('\x10') + Scan('\x00', 0, 63, 0) + kEnd,
+       ""},
+      // A progressive DC scan uses no AC table, whatever it names.
+      {"progressive.jpg",
+       kStart + Frame('\xC2') + Table('\x00') + Scan('\x01', 0, 0, 0) + Table('\x10') +
+           Scan('\x00', 1, 63, 0) + kEnd,
+       ""},
+      {"no-ac.jpg", kStart + Frame('\xC0') + Table('\x00') + Scan('\x00', 0, 63, 0) + kEnd, undefined},
+      {"ac-first.jpg", kStart + Frame('\xC2') + Table('\x00') + Scan('\x00', 1, 63, 0) + Table('\x10') + kEnd,
+       undefined},
+      {"many-codes.jpg",
+       kStart + Frame('\xC0') + std::string("\xFF\xC4\x01\x23\x00", 5) + counts + std::string(272, '\0') +
+           kEnd,
+       tooMany},
+      {"past-length.jpg", kStart + Frame('\xC0') + std::string("\xFF\xC4\x00\x03\x00", 5) + counts + kEnd,
+       tooMany},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(bundle / c.name, std::ios::binary) << c.file;
+    bool loaded = c.problem.empty();
+    const std::string err = LoadErrors(g, c.name, &loaded);
+    EXPECT_EQ(loaded, c.problem.empty()) << c.name << ": " << err;
+    if (!c.problem.empty()) {
+      EXPECT_EQ(err, "editor bitmap \"" + std::string(c.name) + "\" cannot be decoded (" + (bundle / c.name) +
+                         ": " + c.problem + "); the controls that use it are left out\n");
+    }
+  }
+}
+
+// Every scan of a JPEG decodes the whole picture again: a file of more scans than an encoder
+// writes is refused before any is decoded.
 TEST_F(LoadBitmapTest, AJpegOfMoreScansThanAnEncoderWritesIsRefused) {
-  const std::string scan("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 10);
-  std::string jpeg = "\xFF\xD8";
-  for (int i = 0; i < 101; ++i) jpeg += scan;
-  std::ofstream(bundle / "scans.jpg", std::ios::binary) << jpeg + "\xFF\xD9";
-  jpeg.resize(2 + 100 * scan.size());
-  std::ofstream(bundle / "fewer.jpg", std::ios::binary) << jpeg + "\xFF\xD9";
-  bool loaded = true;
-  EXPECT_EQ(LoadErrors(g, "scans.jpg", &loaded), "editor bitmap \"scans.jpg\" cannot be decoded (" +
-                                                     (bundle / "scans.jpg") +
-                                                     ": more than 100 JPEG scans); the controls that use it "
-                                                     "are left out\n");
+  using namespace jpeg;
+  std::string file = kStart + Frame('\xC0') + Table('\x00') + Table('\x10');
+  for (int i = 0; i < 100; ++i) file += Scan('\x00', 0, 63, 0);
+  std::ofstream(bundle / "100.jpg", std::ios::binary) << file + kEnd;
+  std::ofstream(bundle / "101.jpg", std::ios::binary) << file + Scan('\x00', 0, 63, 0) + kEnd;
+  bool loaded = false;
+  EXPECT_EQ(LoadErrors(g, "100.jpg", &loaded), "");
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(LoadErrors(g, "101.jpg", &loaded),
+            "editor bitmap \"101.jpg\" cannot be decoded (" + (bundle / "101.jpg") +
+                ": more than 100 JPEG scans); the controls that use it are left out\n");
   EXPECT_FALSE(loaded);
-  // Within the count it goes to the decoder, which finds no frame header before the scans.
-  EXPECT_EQ(LoadErrors(g, "fewer.jpg", &loaded), "editor bitmap \"fewer.jpg\" cannot be decoded (" +
-                                                     (bundle / "fewer.jpg") +
-                                                     "); the controls that use it are left out\n");
 }
