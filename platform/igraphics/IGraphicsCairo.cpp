@@ -336,6 +336,7 @@ std::unique_ptr<std::FILE, FileCloser> OpenRegularFile(const std::string& path,
   }
   return file;
 }
+
 // What stb_image would trip over in a JPEG, found by walking its marker segments before it
 // is decoded: more scans than an encoder writes, a Huffman table of more codes than it has
 // room for, or a scan that uses a Huffman table no earlier segment defined (its codes would
@@ -359,9 +360,8 @@ std::string JpegProblem(std::FILE* f) {
       if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD8)) continue;
       if (m == 0xD9 || m == EOF) break;
       const int hi = get(), lo = get();
-      long left = long(hi) << 8 | lo;
-      if (lo == EOF || left < 2) break;
-      left -= 2;
+      if (hi == EOF || lo == EOF || (hi << 8 | lo) < 2) break;
+      long left = (hi << 8 | lo) - 2;
       if (m == 0xC2) progressive = true;
       if (m == 0xC4) {
         // Huffman tables, read as stb_image reads them: a class and number, 16 counts and
@@ -387,8 +387,9 @@ std::string JpegProblem(std::FILE* f) {
         const int components = get();
         std::vector<int> tables;
         for (int i = 0; i < components && i < 4; ++i) get(), tables.push_back(get());
-        const int spectralStart = get(), spectralEnd = get(), approximation = get();
-        (void)spectralEnd;
+        const int spectralStart = get();
+        get();  // the spectral selection's end
+        const int approximation = get();
         left -= 1 + 2 * long(tables.size()) + 3;
         // A progressive picture's DC scans use only DC tables (refinements none), its AC scans AC tables.
         const bool usesDC = !progressive || (spectralStart == 0 && (approximation >> 4) == 0);
