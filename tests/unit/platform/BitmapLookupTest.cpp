@@ -330,6 +330,10 @@ TEST_F(LoadBitmapTest, AJpegWhoseHuffmanTablesTheDecoderCannotHoldIsRefused) {
                          ": " + c.problem + "); the controls that use it are left out\n");
     }
   }
+  // A file that ends where a segment's length should be is the decoder's to refuse.
+  std::ofstream(bundle / "cut.jpg", std::ios::binary) << kStart + "\xFF\xDB";
+  EXPECT_EQ(LoadErrors(g, "cut.jpg"), "editor bitmap \"cut.jpg\" cannot be decoded (" + (bundle / "cut.jpg") +
+                                          "); the controls that use it are left out\n");
 }
 
 // Every scan of a JPEG decodes the whole picture again: a file of more scans than an encoder
