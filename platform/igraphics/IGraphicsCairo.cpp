@@ -373,7 +373,7 @@ std::string JpegProblem(std::FILE* f) {
           for (int i = 0; i < 16; ++i) codes += std::max(get(), 0);
           if (codes > 256)
             problem = "a JPEG Huffman table of " + std::to_string(codes) + " codes, more than 256";
-          if ((table >> 4) < 2 && (table & 15) < 4)
+          if (table >= 0 && (table >> 4) < 2 && (table & 15) < 4)
             ((table >> 4) == 0 ? dcDefined : acDefined)[table & 15] = true;
           skip(codes);
           left -= 17 + codes;
@@ -394,9 +394,11 @@ std::string JpegProblem(std::FILE* f) {
         // A progressive picture's DC scans use only DC tables (refinements none), its AC scans AC tables.
         const bool usesDC = !progressive || (spectralStart == 0 && (approximation >> 4) == 0);
         const bool usesAC = !progressive || spectralStart != 0;
+        // A number past 3, or the file's end, is the decoder's to refuse.
+        const auto undefined = [](const bool* defined, int id) { return id >= 0 && id < 4 && !defined[id]; };
         for (int t : tables)
-          if ((usesDC && (t >> 4) < 4 && !dcDefined[t >> 4]) ||
-              (usesAC && (t & 15) < 4 && !acDefined[t & 15]))
+          if (t >= 0 &&
+              ((usesDC && undefined(dcDefined, t >> 4)) || (usesAC && undefined(acDefined, t & 15))))
             problem = "a JPEG scan uses a Huffman table the file has not defined";
       }
       skip(left);

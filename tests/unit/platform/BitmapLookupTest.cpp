@@ -330,10 +330,15 @@ TEST_F(LoadBitmapTest, AJpegWhoseHuffmanTablesTheDecoderCannotHoldIsRefused) {
                          ": " + c.problem + "); the controls that use it are left out\n");
     }
   }
-  // A file that ends where a segment's length should be is the decoder's to refuse.
-  std::ofstream(bundle / "cut.jpg", std::ios::binary) << kStart + "\xFF\xDB";
-  EXPECT_EQ(LoadErrors(g, "cut.jpg"), "editor bitmap \"cut.jpg\" cannot be decoded (" + (bundle / "cut.jpg") +
-                                          "); the controls that use it are left out\n");
+  // A file that ends where a segment's length or a scan's table should be is the decoder's
+  // to refuse.
+  const std::pair<const char*, std::string> cuts[] = {{"cut-length.jpg", "\xFF\xDB"},
+                                                      {"cut-table.jpg", "\xFF\xDA\x00\x08\x01\x01"}};
+  for (const auto& [name, cut] : cuts) {
+    std::ofstream(bundle / name, std::ios::binary) << kStart + Frame('\xC0') + cut;
+    EXPECT_EQ(LoadErrors(g, name), "editor bitmap \"" + std::string(name) + "\" cannot be decoded (" +
+                                       (bundle / name) + "); the controls that use it are left out\n");
+  }
 }
 
 // Every scan of a JPEG decodes the whole picture again: a file of more scans than an encoder
