@@ -348,8 +348,15 @@ std::string JpegProblem(std::FILE* f) {
     while (n-- > 0 && get() != EOF) {
     }
   };
+  // Its first marker, after any fill bytes, as stb_image finds it.
+  const auto soi = [&] {
+    if (get() != 0xFF) return false;
+    int m = get();
+    while (m == 0xFF) m = get();
+    return m == 0xD8;
+  };
   std::string problem;
-  if (get() == 0xFF && get() == 0xD8) {
+  if (soi()) {
     bool dcDefined[4] = {}, acDefined[4] = {}, progressive = false;
     int scans = 0;
     for (int c = get(); c != EOF && problem.empty(); c = get()) {

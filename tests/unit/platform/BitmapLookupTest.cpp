@@ -317,6 +317,11 @@ TEST_F(LoadBitmapTest, AJpegWhoseHuffmanTablesTheDecoderCannotHoldIsRefused) {
        kStart + Frame('\xC0') + std::string("\xFF\xC4\x01\x23\x00", 5) + counts + std::string(272, '\0') +
            kEnd,
        tooMany},
+      // The decoder takes fill bytes before the first marker too.
+      {"filled.jpg",
+       std::string(8, '\xFF') + kStart.substr(1) + Frame('\xC0') + Table('\x00') + Scan('\x00', 0, 63, 0) +
+           kEnd,
+       undefined},
       {"past-length.jpg", kStart + Frame('\xC0') + std::string("\xFF\xC4\x00\x03\x00", 5) + counts + kEnd,
        tooMany},
   };
