@@ -168,7 +168,7 @@ TEST_F(LoadBitmapTest, NoBitmapMayHoldMorePixelsThanTheWholeEditorAtScaleTwo) {
 }
 
 // A header claiming 16384 x 16384 over a few bytes of data is refused from the header alone,
-// once, and the same name is not read again.
+// in one message however often the bitmap is asked for.
 TEST_F(LoadBitmapTest, AHeaderClaimingAHugePictureIsRefusedBeforeDecoding) {
   WriteZeroPng(bundle / "huge.png", 16384, 16384, 1000);
   bool loaded = true;
