@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "../iplug/QuotedText.h"
 #include "BitmapLookup.h"
 #include "IGEditorDelegate.h"
 
@@ -65,6 +66,13 @@ void IGraphics::RemoveAllControls() {
 
 // ---- Bitmaps ----
 
+IGraphics::BitmapLimits IGraphics::GetBitmapLimits() const {
+  constexpr int64_t kLargestScale = 2, kWidestPixelBytes = 8;  // 16-bit RGBA
+  const int64_t pixels =
+      int64_t(std::max(mWidth, 1)) * kLargestScale * int64_t(std::max(mHeight, 1)) * kLargestScale;
+  return {pixels, 2 * pixels * kWidestPixelBytes};
+}
+
 IBitmap IGraphics::LoadBitmap(const char* fileName, int nStates, bool framesAreHorizontal, int targetScale) {
   const std::string name = fileName ? fileName : "";
   const int requested = targetScale == 0 ? mScreenScale : targetScale;
@@ -75,13 +83,14 @@ IBitmap IGraphics::LoadBitmap(const char* fileName, int nStates, bool framesAreH
     const std::string path = LocateBitmapFile(ScaledBitmapName(name, scale), mResources);
     if (path.empty()) continue;
     auto& cached = mBitmapCache[{name, scale}];
-    if (!cached) cached = LoadAPIBitmap(path, scale);
+    BitmapProblem problem;
+    if (!cached) cached = LoadAPIBitmap(path, scale, GetBitmapLimits(), problem);
     if (!cached) {
       mBitmapCache.erase({name, scale});
       if (mReportedMissing.insert(name).second)
-        std::fprintf(stderr,
-                     "%seditor bitmap \"%s\" cannot be decoded (%s); the controls that use it are left out\n",
-                     mMessagePrefix.c_str(), name.c_str(), path.c_str());
+        std::fprintf(stderr, "%seditor bitmap \"%s\" %s (%s%s%s); the controls that use it are left out\n",
+                     mMessagePrefix.c_str(), QuoteControls(name).c_str(), problem.what.c_str(),
+                     QuoteControls(path).c_str(), problem.detail.empty() ? "" : ": ", problem.detail.c_str());
       return {};
     }
     return IBitmap(cached, nStates, framesAreHorizontal, name);
@@ -90,8 +99,9 @@ IBitmap IGraphics::LoadBitmap(const char* fileName, int nStates, bool framesAreH
     std::fprintf(stderr,
                  "%seditor bitmap \"%s\" not found (looked in %s and in %s/%s/Resources); "
                  "the controls that use it are left out\n",
-                 mMessagePrefix.c_str(), name.c_str(), BundleResourcesDir(mResources).c_str(),
-                 UserMusicDir().c_str(), mResources.sharedSubPath.c_str());
+                 mMessagePrefix.c_str(), QuoteControls(name).c_str(),
+                 QuoteControls(BundleResourcesDir(mResources)).c_str(), QuoteControls(UserMusicDir()).c_str(),
+                 QuoteControls(mResources.sharedSubPath).c_str());
   return {};
 }
 

@@ -3,6 +3,7 @@
 // redrawing of dirty controls, and the mouse.
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -69,10 +70,25 @@ class IGraphics {
   void RemoveAllControls();
 
   // ---- Bitmaps ----
-  // targetScale 0 means the screen scale. An empty handle when no variant is found; each
-  // missing file is reported once on stderr.
+  // targetScale 0 means the screen scale. An empty handle when no variant is found or the
+  // one found cannot be used; each such bitmap is reported once on stderr.
   IBitmap LoadBitmap(const char* fileName, int nStates = 1, bool framesAreHorizontal = false,
                      int targetScale = 0);
+
+  // What one bitmap file may take. No bitmap needs more pixels than the whole editor at
+  // scale 2, the largest picture it draws (a filmstrip is long in one direction only, so
+  // the bound is on the pixel count, not on each side), and no file of such a picture
+  // needs more bytes than twice its pixels as 16-bit RGBA, stored uncompressed.
+  struct BitmapLimits {
+    int64_t maxPixels;
+    int64_t maxFileBytes;
+  };
+  BitmapLimits GetBitmapLimits() const;
+  // Why a file that was found gave no bitmap, for the one message about it.
+  struct BitmapProblem {
+    std::string what = "cannot be decoded";
+    std::string detail;  // after the path, when there is more to say
+  };
 
   // ---- Values ----
   // A host or preset value for every control bound to paramIdx, except the one the user drags.
@@ -100,8 +116,10 @@ class IGraphics {
   bool IsCursorHidden() const { return mCursorHidden; }
 
  protected:
-  // Decodes an image file found for a variant of the given scale; null when it cannot.
-  virtual std::shared_ptr<APIBitmap> LoadAPIBitmap(const std::string& path, int scale) = 0;
+  // Decodes an image file found for a variant of the given scale, refusing one beyond the
+  // limits before decoding it; null, with the problem filled in, when it cannot.
+  virtual std::shared_ptr<APIBitmap> LoadAPIBitmap(const std::string& path, int scale,
+                                                   const BitmapLimits& limits, BitmapProblem& problem) = 0;
   // Frame drawing: clip to the union of the regions, then per control to its own clip.
   virtual void BeginFrame(const std::vector<IRECT>& regions) = 0;
   virtual void EndFrame() = 0;

@@ -33,7 +33,8 @@ class IGraphicsCairo final : public IGraphics {
   const OffscreenView& GetView() const { return mView; }
 
  protected:
-  std::shared_ptr<APIBitmap> LoadAPIBitmap(const std::string& path, int scale) override;
+  std::shared_ptr<APIBitmap> LoadAPIBitmap(const std::string& path, int scale, const BitmapLimits& limits,
+                                           BitmapProblem& problem) override;
   void BeginFrame(const std::vector<IRECT>& regions) override;
   void EndFrame() override;
   void PushClip(const IRECT& r) override;

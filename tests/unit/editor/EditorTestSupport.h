@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +50,58 @@ inline void WritePng(const std::string& path, int w, int h) {
   cairo_destroy(cr);
   cairo_surface_write_to_png(s, path.c_str());
   cairo_surface_destroy(s);
+}
+
+// Writes, byte by byte, an 8-bit RGBA PNG whose header says w x h and whose data inflates
+// to `zeros` zero bytes, however many the picture needs: a tiny file may claim a huge
+// picture, or hold far more data than its picture.
+inline void WriteZeroPng(const std::string& path, uint32_t w, uint32_t h, uint64_t zeros) {
+  std::string out = "\x89PNG\r\n\x1a\n";
+  auto u32 = [](std::string& s, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) s += char((v >> shift) & 0xFF);
+  };
+  auto chunk = [&](const char* type, const std::string& data) {
+    u32(out, uint32_t(data.size()));
+    const std::string body = type + data;
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : body) {
+      crc ^= c;
+      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    out += body;
+    u32(out, ~crc);
+  };
+  std::string ihdr;
+  u32(ihdr, w);
+  u32(ihdr, h);
+  ihdr += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, no interlace
+  chunk("IHDR", ihdr);
+
+  // zlib, one fixed-Huffman block: a literal zero, then copies of 258 bytes at distance 1.
+  std::string z = "\x78\x01";
+  uint32_t bits = 0;
+  int nbits = 0;
+  auto put = [&](uint32_t v, int n) {  // least significant bit first
+    for (int k = 0; k < n; ++k) {
+      bits |= ((v >> k) & 1u) << nbits;
+      if (++nbits == 8) z += char(bits), bits = 0, nbits = 0;
+    }
+  };
+  auto code = [&](uint32_t c, int n) {  // Huffman codes go most significant bit first
+    for (int k = n - 1; k >= 0; --k) put((c >> k) & 1u, 1);
+  };
+  put(1, 1);  // the last block
+  put(1, 2);  // fixed codes
+  uint64_t left = zeros;
+  if (left > 0) code(0x30, 8), --left;                         // literal 0
+  for (; left >= 258; left -= 258) code(0xC5, 8), code(0, 5);  // length 258, distance 1
+  for (; left > 0; --left) code(0x30, 8);
+  code(0, 7);  // end of block
+  if (nbits > 0) z += char(bits);
+  u32(z, uint32_t((zeros % 65521u) << 16) | 1u);  // Adler-32 of zeros
+  chunk("IDAT", z);
+  chunk("IEND", "");
+  std::ofstream(path, std::ios::binary) << out;
 }
 
 }  // namespace testsupport
