@@ -19,9 +19,9 @@ TEST(EditorBitmapLimits, PicturesClaimingAHugeSizeAreLeftOutWithOneMessageEach) 
   const char* const claimed[] = {"VexlaFilterNewNew@2x.png", "untitled222-6@2x.png", "Pink-4@2x.png"};
   for (const char* name : claimed) WriteZeroPng(bundle / name, 16384, 16384, 1000);
 
-  const CommandResult r = RunZazuzod(
-      {"editor", out / "e.png", "--scale", "2"},
-      {"", {}, {{"ZAZUZOD_RESOURCES", bundle.Path().string()}, {"XDG_MUSIC_DIR", music.Path().string()}}});
+  CommandOptions options;
+  options.env = {{"ZAZUZOD_RESOURCES", bundle.Path().string()}, {"XDG_MUSIC_DIR", music.Path().string()}};
+  const CommandResult r = RunZazuzod({"editor", out / "e.png", "--scale", "2"}, options);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 3) << r.err;
   for (const char* name : claimed) {
