@@ -177,7 +177,8 @@ int32_t IntegerSample(float v, int bits) {
   return int32_t(step * std::ldexp(1.0, 32 - bits));
 }
 
-// Bytes per sample of the plain encodings, for reading a header's claimed data size.
+// Bytes per sample of the plain encodings: for a header's stated data size, and for the
+// layouts written here.
 int SampleBytes(int subtype) {
   switch (subtype) {
     case SF_FORMAT_PCM_S8:
@@ -267,17 +268,12 @@ int64_t StatedFrames(int fd, const SF_INFO& info) {
   }
 }
 
-// Bytes of a sample of the layouts written here.
-uint32_t OwnSampleBytes(int subtype) {
-  return subtype == SF_FORMAT_PCM_16 ? 2 : subtype == SF_FORMAT_PCM_24 ? 3 : 4;
-}
-
 // A WAV or RF64 header of our own, sized for `frames` (-1: not known). Float samples get
 // the format chunk's extension size (cbSize, 0), as the format asks of every non-PCM one and
 // as sox writes it; the library leaves it out, and sox warns of that.
 std::string WavHeader(int subtype, int rate, int64_t frames, bool rf64) {
   const bool isFloat = subtype == SF_FORMAT_FLOAT;
-  const uint32_t bytes = OwnSampleBytes(subtype);
+  const auto bytes = uint32_t(SampleBytes(subtype));
   const uint32_t align = 2 * bytes;
   const uint64_t data = frames < 0 ? kMax32 : uint64_t(frames) * align;
   const uint32_t fmtSize = isFloat ? 18 : 16;
@@ -479,6 +475,9 @@ struct AudioFileReader::File {
 
 AudioFileReader::AudioFileReader(const std::string& path) : mFile(new File), mPath(path) {
   if (path == "-") {
+    // A standard input closed at start is held on a placeholder that reads nothing.
+    if (StandardStreamHeld(STDIN_FILENO))
+      throw IoError(std::string("cannot read standard input: ") + std::strerror(EBADF));
     mFile->fd = STDIN_FILENO;
     mPath = "standard input";
   } else {
@@ -502,9 +501,9 @@ AudioFileReader::AudioFileReader(const std::string& path) : mFile(new File), mPa
   };
   SF_INFO info{};
   mFile->sndfile = opened(sf_open_fd(mFile->fd, SFM_READ, &info, SF_FALSE));
+  const int64_t stated = S_ISREG(st.st_mode) ? StatedFrames(mFile->fd, info) : -1;
   // The library reads an AU file whose header states far more than it holds as empty.
-  if (S_ISREG(st.st_mode) && (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_AU && info.frames == 0 &&
-      StatedFrames(mFile->fd, info) > 0) {
+  if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_AU && info.frames == 0 && stated > 0) {
     sf_close(mFile->sndfile);
     mFile->sndfile = nullptr;
     mFile->au = {mFile->fd, sf_count_t(st.st_size), 0, 0};
@@ -520,7 +519,7 @@ AudioFileReader::AudioFileReader(const std::string& path) : mFile(new File), mPa
   // A pipe's header cannot be checked against the file, and often holds no length.
   const bool known = S_ISREG(st.st_mode) && info.frames >= 0 && info.frames < (sf_count_t(1) << 62);
   mFrames = known ? int64_t(info.frames) : -1;
-  if (known) mClaimed = StatedFrames(mFile->fd, info);
+  if (known) mClaimed = stated;
   if (!S_ISREG(st.st_mode)) mClaimed = StreamFrames(info);
 }
 
@@ -641,7 +640,7 @@ AudioFileWriter::~AudioFileWriter() {
 // Little-endian samples of our own layouts: the float's bits, or the top bytes of the
 // library's 32-bit integer.
 void AudioFileWriter::WriteOwn(size_t samples) {
-  const uint32_t bytes = OwnSampleBytes(mSubtype);
+  const auto bytes = uint32_t(SampleBytes(mSubtype));
   mBytes.resize(samples * bytes);
   char* out = mBytes.data();
   for (size_t i = 0; i < samples; ++i) {

@@ -190,7 +190,6 @@ int RunEditor(int argc, char** argv) {
   EditorOptions o;
   if (!ParseOptions(argc, argv, o)) return 0;
   CheckDistinctFiles({{"OUTPUT", o.output}, {"--input", o.input}, {"--state", o.setup.stateFile}});
-  CheckStandardInput(o.input);
   std::unique_ptr<AudioFileReader> input;
   if (!o.input.empty()) input = std::make_unique<AudioFileReader>(o.input);
   OutputTarget target(o.output);

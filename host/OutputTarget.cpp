@@ -333,11 +333,6 @@ bool HoldClosedStandardStreams() {
   return true;
 }
 
-void CheckStandardInput(const std::string& input) {
-  if (input == "-" && StandardStreamHeld(STDIN_FILENO))
-    throw IoError(std::string("cannot read standard input: ") + std::strerror(EBADF));
-}
-
 void CheckDistinctFiles(const std::vector<std::pair<std::string, std::string>>& files) {
   struct Seen {
     const std::string* label;

@@ -70,8 +70,6 @@ void InstallSignalHandlers();
 bool HoldClosedStandardStreams();
 // True when `fd` is such a placeholder (or closed).
 bool StandardStreamHeld(int fd);
-// INPUT "-" on a closed standard input is an IoError.
-void CheckStandardInput(const std::string& input);
 
 // The same file named twice (same device and inode, or the same path once resolved) among
 // (label, name) pairs is a UsageError, and so is the parameter dump's file, which every

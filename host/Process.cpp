@@ -128,7 +128,6 @@ int RunProcess(int argc, char** argv) {
                       {"--save-state", o.saveState}});
   if (o.output == "-" && o.saveState == "-")
     throw UsageError("OUTPUT and --save-state cannot both be standard output");
-  CheckStandardInput(o.input);
 
   AudioFileReader input(o.input);
   const int64_t total = input.Frames();
